@@ -1,0 +1,53 @@
+#pragma once
+// A piece of data or behaviour attached to a scene object. Built-in engine components and game
+// scripts both derive from it; the runtime calls the lifecycle hooks below.
+#include <string>
+
+#include "platform/object.h"
+
+namespace gw {
+
+class GameObject;
+class Transform;
+class Runtime;
+struct TypeInfo;
+
+class Component : public Object {
+public:
+    ~Component() override = default;
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+    Runtime& runtime() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    bool isActiveAndEnabled() const;
+
+    const TypeInfo* typeInfo() const { return type_; }
+    const std::string& typeName() const;
+
+    template <class T>
+    T* getComponent() const;
+
+    // Lifecycle, called by the runtime. awake: once, on creation (or first activation of an object
+    // created inactive), even while disabled. onEnable/onDisable: each time the component becomes
+    // enabled-and-active or stops being so (onDisable also before destruction). onDestroy: once.
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+
+    bool hasAwoken() const { return awoken_; }
+
+private:
+    friend class GameObject;
+    friend class Runtime;
+    GameObject* gameObject_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enabledCalled_ = false;  // onEnable delivered and not yet matched by onDisable
+};
+
+}  // namespace gw

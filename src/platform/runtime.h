@@ -1,0 +1,239 @@
+#pragma once
+// The runtime: owns every scene object, runs the frame, keeps time, the scheduled calls and the
+// timed routines, and holds the engine services.
+//
+// One frame, in this order:
+//   1. pending scene loads take effect (see scene_manager.h)
+//   2. systems' beginFrame (input snapshot)
+//   3. physics steps due, each: start of new scripts, fixedUpdate of all, the physics step
+//      (systems' physicsStep: contacts and triggers are delivered there), routines waiting on a step
+//   4. start of scripts not yet started, then update of all
+//   5. systems' afterUpdate (tweens)
+//   6. due scheduled calls, then routine resumptions (seconds, next frame, conditions)
+//   7. lateUpdate of all, then systems' afterLateUpdate
+//   8. routines waiting for the end of the frame
+//   9. deferred and delayed destruction
+//  10. systems' endFrame (rendering)
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/game_object.h"
+#include "platform/routine.h"
+#include "platform/scene.h"
+#include "platform/scene_manager.h"
+#include "platform/script.h"
+#include "platform/time.h"
+#include "platform/type_info.h"
+#include "platform/value.h"
+
+namespace gw {
+
+// An engine service that takes part in the frame. Systems run in ascending order().
+class FrameSystem {
+public:
+    virtual ~FrameSystem() = default;
+    virtual int order() const { return 0; }
+    virtual void beginFrame() {}
+    virtual void physicsStep(float dt) {}
+    virtual void afterUpdate() {}
+    virtual void afterLateUpdate() {}
+    virtual void endFrame() {}
+};
+
+struct Clock {
+    double time = 0, unscaledTime = 0;
+    float deltaTime = 0, unscaledDeltaTime = 0;
+    float timeScale = 1;
+    double fixedAccumulator = 0;
+    long long frameCount = 0;
+    bool inFixedStep = false;
+    static constexpr float maximumDeltaTime = 1.0f / 3.0f;  // a long stall is not replayed in full
+};
+
+class Runtime {
+public:
+    Runtime();
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+    static Runtime* current();
+
+    // --- objects ---
+    // Creates an object at the root of the scene (the active scene when none is given). Inside a
+    // creation batch, awake and onEnable wait until the batch ends.
+    GameObject* createObject(std::string name, Scene* scene = nullptr);
+    GameObject* createObject(std::string name, Transform* parent);
+    // Deep copy, components and all; references inside the copy point into the copy.
+    GameObject* instantiate(GameObject* original, Transform* parent = nullptr);
+    GameObject* instantiate(GameObject* original, Vec3 position, Quat rotation, Transform* parent = nullptr);
+    // Destruction waits for the end of the frame (or the delay, in game seconds).
+    void destroy(GameObject* target, float delay = 0);
+    void destroy(Component* target, float delay = 0);
+    void destroyImmediate(GameObject* target);
+    void dontDestroyOnLoad(GameObject* target);
+    void beginCreation();
+    void endCreation();
+
+    // --- scenes ---
+    Scene* createScene(std::string name, int buildIndex = -1, std::string file = "");
+    void unloadScene(Scene* scene);
+    Scene* activeScene() const { return activeScene_; }
+    void setActiveScene(Scene* scene) { activeScene_ = scene; }
+    std::vector<Scene*> loadedScenes() const;  // not counting the survivors and the prefab store
+    Scene* survivorsScene() const { return survivors_.get(); }
+    Scene* assetScene() const { return assets_.get(); }
+    SceneManager& scenes() { return sceneManager_; }
+
+    // --- the frame ---
+    void frame(float realDeltaSeconds);
+    void runFrames(int count, float realDeltaSeconds = 1.0f / 60.0f);
+    Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
+
+    // --- services ---
+    template <class T>
+    T* service() const {
+        auto it = services_.find(typeid(T));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+    template <class T>
+    T& addService(std::unique_ptr<T> s) {
+        T& ref = *s;
+        services_[typeid(T)] = std::shared_ptr<void>(std::move(s));
+        if constexpr (std::is_base_of_v<FrameSystem, T>) addSystem(&ref);
+        return ref;
+    }
+    void addSystem(FrameSystem* system);
+    void removeSystem(FrameSystem* system);
+
+    // --- finding ---
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    template <class T>
+    T* findObjectOfType(bool includeInactive = false) const {
+        for (auto& o : objects_)
+            if (!o->isAsset() && !o->isDestroyed() && (includeInactive || o->activeInHierarchy()))
+                if (T* t = o->getComponent<T>()) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto& o : objects_)
+            if (!o->isAsset() && !o->isDestroyed() && (includeInactive || o->activeInHierarchy()))
+                for (T* t : o->getComponents<T>()) out.push_back(t);
+        return out;
+    }
+    GameObject* findWithTag(std::string_view tag) const;  // active objects only
+    std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag) const;
+    // An active object by path from a scene root ("a/b/c").
+    GameObject* find(std::string_view path) const;
+
+    // --- messages ---
+    // Calls the method on every component of the object that has it; returns how many had it.
+    int sendMessage(GameObject* target, std::string_view method, const Value& argument = {});
+    void setApplicationPaused(bool paused);
+    bool applicationPaused() const { return paused_; }
+
+    // --- scheduling (used by Script) ---
+    void scheduleInvoke(Script* owner, std::string_view method, float delay, float rate);
+    void cancelInvokes(Script* owner, std::string_view method = {});
+    bool isInvoking(const Script* owner, std::string_view method = {}) const;
+    void startRoutine(Script* owner, std::string name, Routine routine);
+    void stopRoutines(Script* owner, std::string_view name = {});
+    bool isRoutineRunning(const Script* owner, std::string_view name) const;
+    size_t pendingInvokeCount() const { return invokes_.size(); }
+    size_t liveRoutineCount() const { return routines_.size(); }
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
+    friend class SceneManager;
+
+    struct Invoke {
+        Script* owner;
+        std::shared_ptr<Object*> cell;
+        std::string method;
+        const MethodInfo* info;
+        double due;
+        float rate;  // < 0: once
+        long long frameScheduled;
+        unsigned long long seq;
+    };
+    struct RoutineEntry {
+        Script* owner;
+        std::shared_ptr<Object*> cell;
+        std::string name;
+        Routine::Handle handle;
+        bool running = false;  // being resumed right now (guards against stopping from inside)
+        bool stopped = false;
+    };
+    struct DelayedDestroy {
+        std::shared_ptr<Object*> cell;
+        double due;
+    };
+
+    void registerComponent(Component* c);
+    void onComponentAdded(Component* c);
+    void activate(GameObject* go);  // activeInHierarchy became true
+    void deactivate(GameObject* go);  // activeInHierarchy became false
+    void enableComponent(Component* c);
+    void disableComponent(Component* c);
+    void stopEverythingOf(Script* s);
+    void destroyNow(GameObject* go);
+    void destroyComponentNow(Component* c);
+    void flushDestruction();
+    void runInvokes();
+    void resumeRoutines(WaitKind kind);
+    bool resumeEntry(RoutineEntry& e);  // false once finished
+    void startPending();
+    void sortSystems();
+    void eraseObject(GameObject* go);
+
+    Clock clock_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Script*> scripts_;  // null holes are compacted at the end of the frame
+    std::vector<Script*> pendingStart_;
+    bool scriptsHaveHoles_ = false;
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    std::unique_ptr<Scene> survivors_, assets_;
+    Scene* activeScene_ = nullptr;
+    int nextSceneHandle_ = 1;
+    SceneManager sceneManager_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    std::vector<FrameSystem*> systems_;
+    std::vector<Invoke> invokes_;
+    std::vector<RoutineEntry> routines_;
+    std::vector<std::shared_ptr<Object*>> toDestroy_;
+    std::vector<DelayedDestroy> delayedDestroy_;
+    std::vector<Component*> awaitingAwake_;  // created inside a creation batch
+    int creationDepth_ = 0;
+    unsigned long long invokeSeq_ = 0;
+    bool paused_ = false;
+    Runtime* previous_ = nullptr;
+};
+
+// Game-facing shortcuts to the current runtime.
+GameObject* instantiate(GameObject* original, Transform* parent = nullptr);
+GameObject* instantiate(GameObject* original, Vec3 position, Quat rotation, Transform* parent = nullptr);
+void destroy(GameObject* target, float delay = 0);
+void destroy(Component* target, float delay = 0);
+void dontDestroyOnLoad(GameObject* target);
+GameObject* findWithTag(std::string_view tag);
+std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag);
+int sendMessage(GameObject* target, std::string_view method, const Value& argument = {});
+SceneManager& scenes();
+template <class T>
+T* findObjectOfType(bool includeInactive = false) {
+    return Runtime::current()->findObjectOfType<T>(includeInactive);
+}
+template <class T>
+std::vector<T*> findObjectsOfType(bool includeInactive = false) {
+    return Runtime::current()->findObjectsOfType<T>(includeInactive);
+}
+
+}  // namespace gw

@@ -1,0 +1,166 @@
+#include "platform/transform.h"
+
+#include <algorithm>
+
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+
+namespace gw {
+
+namespace {
+Vec3 safeDivide(Vec3 a, Vec3 b) {
+    auto div = [](float x, float y) { return std::fabs(y) < 1e-12f ? 0.0f : x / y; };
+    return {div(a.x, b.x), div(a.y, b.y), div(a.z, b.z)};
+}
+}  // namespace
+
+Vec3 Transform::position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
+void Transform::setPosition(Vec3 p) { localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p; }
+Quat Transform::rotation() const { return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_; }
+void Transform::setRotation(Quat q) {
+    localRotation_ = (parent_ ? Quat::inverse(parent_->rotation()) * q : q).normalized();
+}
+void Transform::setPositionAndRotation(Vec3 p, Quat q) {
+    setPosition(p);
+    setRotation(q);
+}
+Vec3 Transform::lossyScale() const { return parent_ ? Vec3::scale(parent_->lossyScale(), localScale_) : localScale_; }
+
+void Transform::translate(Vec3 delta, Space relativeTo) {
+    setPosition(position() + (relativeTo == Space::Self ? rotation() * delta : delta));
+}
+void Transform::rotate(Vec3 eulerDegrees, Space relativeTo) {
+    Quat q = Quat::euler(eulerDegrees);
+    if (relativeTo == Space::Self) setLocalRotation(localRotation_ * q);
+    else setRotation(q * rotation());
+}
+void Transform::rotate(Vec3 axis, float degrees, Space relativeTo) {
+    Quat q = Quat::angleAxis(degrees, axis);
+    if (relativeTo == Space::Self) setLocalRotation(localRotation_ * q);
+    else setRotation(q * rotation());
+}
+void Transform::rotateAround(Vec3 point, Vec3 axis, float degrees) {
+    Quat q = Quat::angleAxis(degrees, axis);
+    setPosition(point + q * (position() - point));
+    setRotation(q * rotation());
+}
+void Transform::lookAt(Vec3 target, Vec3 worldUp) {
+    Vec3 d = target - position();
+    if (d.sqrLength() > 1e-12f) setRotation(Quat::lookRotation(d, worldUp));
+}
+
+Vec3 Transform::transformPoint(Vec3 local) const { return position() + rotation() * Vec3::scale(lossyScale(), local); }
+Vec3 Transform::inverseTransformPoint(Vec3 world) const {
+    return safeDivide(Quat::inverse(rotation()) * (world - position()), lossyScale());
+}
+Vec3 Transform::transformVector(Vec3 local) const { return rotation() * Vec3::scale(lossyScale(), local); }
+Vec3 Transform::inverseTransformVector(Vec3 world) const {
+    return safeDivide(Quat::inverse(rotation()) * world, lossyScale());
+}
+Mat4 Transform::localToWorldMatrix() const { return Mat4::trs(position(), rotation(), lossyScale()); }
+
+Transform* Transform::child(int index) const {
+    if (index < 0 || index >= int(children_.size())) return nullptr;
+    return children_[size_t(index)];
+}
+
+Transform* Transform::find(std::string_view path) const {
+    const Transform* at = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* c : at->children_)
+            if (c->gameObject().name() == part && !c->gameObject().isDestroyed()) {
+                next = c;
+                break;
+            }
+        if (!next) return nullptr;
+        at = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(at);
+}
+
+Transform* Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return t;
+}
+
+bool Transform::isChildOf(const Transform* ancestor) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == ancestor) return true;
+    return false;
+}
+
+int Transform::siblingIndex() const {
+    const auto& list = parent_ ? parent_->children_ : std::vector<Transform*>{};
+    if (parent_) {
+        auto it = std::find(list.begin(), list.end(), this);
+        return int(it - list.begin());
+    }
+    Scene* s = gameObject().scene();
+    if (!s) return 0;
+    auto it = std::find(s->roots_.begin(), s->roots_.end(), &gameObject());
+    return int(it - s->roots_.begin());
+}
+
+void Transform::setSiblingIndex(int index) {
+    if (parent_) {
+        auto& list = parent_->children_;
+        std::erase(list, this);
+        index = std::clamp(index, 0, int(list.size()));
+        list.insert(list.begin() + index, this);
+    } else if (Scene* s = gameObject().scene()) {
+        auto& list = s->roots_;
+        std::erase(list, &gameObject());
+        index = std::clamp(index, 0, int(list.size()));
+        list.insert(list.begin() + index, &gameObject());
+    }
+}
+
+void Transform::setParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == parent_) return;
+    if (newParent && newParent->isChildOf(this)) {
+        Log::error("cannot parent \"" + gameObject().path() + "\" under its own descendant \"" +
+                   newParent->gameObject().path() + "\"");
+        return;
+    }
+    Vec3 worldPos = position();
+    Quat worldRot = rotation();
+    Vec3 worldScale = lossyScale();
+
+    GameObject& go = gameObject();
+    if (parent_) std::erase(parent_->children_, this);
+    else if (go.scene_) std::erase(go.scene_->roots_, &go);
+
+    parent_ = newParent;
+    if (newParent) {
+        newParent->children_.push_back(this);
+        Scene* target = newParent->gameObject().scene_;
+        if (target != go.scene_) {
+            // The whole subtree moves into the new parent's scene.
+            std::vector<Transform*> stack{this};
+            while (!stack.empty()) {
+                Transform* t = stack.back();
+                stack.pop_back();
+                t->gameObject().scene_ = target;
+                for (Transform* c : t->children_) stack.push_back(c);
+            }
+        }
+    } else if (go.scene_) {
+        go.scene_->roots_.push_back(&go);
+    }
+
+    if (worldPositionStays) {
+        setPosition(worldPos);
+        setRotation(worldRot);
+        localScale_ = newParent ? safeDivide(worldScale, newParent->lossyScale()) : worldScale;
+    }
+    bool parentActive = newParent ? newParent->gameObject().activeInHierarchy() : !go.isAsset();
+    go.refreshActiveInHierarchy(parentActive);
+}
+
+}  // namespace gw
