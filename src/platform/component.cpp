@@ -6,7 +6,6 @@
 
 namespace gw {
 
-Transform& Component::transform() const { return gameObject_->transform(); }
 Runtime& Component::runtime() const { return gameObject_->runtime(); }
 
 void Component::setEnabled(bool on) {

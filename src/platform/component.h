@@ -17,7 +17,7 @@ public:
     ~Component() override = default;
 
     GameObject& gameObject() const { return *gameObject_; }
-    Transform& transform() const;
+    Transform& transform() const { return *transform_; }
     Runtime& runtime() const;
 
     bool enabled() const { return enabled_; }
@@ -43,11 +43,14 @@ public:
 private:
     friend class GameObject;
     friend class Runtime;
-    GameObject* gameObject_ = nullptr;
-    const TypeInfo* type_ = nullptr;
+    // The flags first: they fill the padding at the end of Object, which keeps components small
+    // (the frame walks thousands of them).
     bool enabled_ = true;
     bool awoken_ = false;
     bool enabledCalled_ = false;  // onEnable delivered and not yet matched by onDisable
+    GameObject* gameObject_ = nullptr;
+    Transform* transform_ = nullptr;  // the object's own, at hand for scripts' per-frame work
+    const TypeInfo* type_ = nullptr;
 };
 
 }  // namespace gw

@@ -29,6 +29,26 @@ constexpr MethodInfo::Arg argKind() {
     else if constexpr (std::is_same_v<D, GameObject*>) return MethodInfo::Arg::Object;
     else static_assert(sizeof(A) == 0, "unsupported method argument type");
 }
+// Whether T overrides a per-frame hook of Script. An overloaded or inaccessible name counts as
+// overriding: the frame then simply calls it.
+template <class T>
+constexpr bool overridesUpdate() {
+    if constexpr (requires { &T::update; }) return !std::is_same_v<decltype(&T::update), void (Script::*)()>;
+    else return true;
+}
+template <class T>
+constexpr bool overridesLateUpdate() {
+    if constexpr (requires { &T::lateUpdate; })
+        return !std::is_same_v<decltype(&T::lateUpdate), void (Script::*)()>;
+    else return true;
+}
+template <class T>
+constexpr bool overridesFixedUpdate() {
+    if constexpr (requires { &T::fixedUpdate; })
+        return !std::is_same_v<decltype(&T::fixedUpdate), void (Script::*)()>;
+    else return true;
+}
+
 template <class A>
 std::remove_cvref_t<A> argFrom(const Value& v) {
     using D = std::remove_cvref_t<A>;
@@ -114,6 +134,11 @@ template <class T>
 const TypeInfo& registerType(const char* name) {
     TypeInfo& info = TypeRegistry::add(name, typeid(T));
     info.script = std::is_base_of_v<Script, T>;
+    if constexpr (std::is_base_of_v<Script, T>) {
+        info.hasUpdate = detail::overridesUpdate<T>();
+        info.hasLateUpdate = detail::overridesLateUpdate<T>();
+        info.hasFixedUpdate = detail::overridesFixedUpdate<T>();
+    }
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
         info.factory = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
     Describe<T> d(info);

@@ -1,7 +1,12 @@
 #pragma once
 // How each C++ field type converts to and from a Value, and which FieldType it reports. New field
 // types are added here, once, and then serve scene files, cloning, `sim` and scene events alike.
+#include <concepts>
+#include <memory>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -140,8 +145,95 @@ struct FieldCodec<Color> {
     }
 };
 
+// Two numbers [x, y] (UI sizes, anchors, pivots, resolutions). Carried as a list of two numbers,
+// so scene files write them as a plain JSON array; a vector [x, y, z] is taken with its z dropped.
+template <>
+struct FieldCodec<Vec2> {
+    static FieldType type() {
+        FieldType f(FieldType::Kind::List);
+        f.element = std::make_shared<FieldType>(FieldType::Kind::Float);
+        return f;
+    }
+    static Value get(const Vec2& v) { return Value(ValueList{Value(v.x), Value(v.y)}); }
+    static bool set(Vec2& v, const Value& in, std::string& e) {
+        if (in.kind() == Value::Kind::Vec3) {
+            v = Vec2{in.asVec3().x, in.asVec3().y};
+            return true;
+        }
+        if (in.kind() != Value::Kind::List || in.asList().size() != 2 || !in.asList()[0].isNumber() ||
+            !in.asList()[1].isNumber()) {
+            e = "expected two numbers [x, y], got " + in.toString();
+            return false;
+        }
+        v = Vec2{in.asList()[0].asFloat(), in.asList()[1].asFloat()};
+        return true;
+    }
+};
+
+// Enums that scene files write by name ("box", "loop"). The enum lists its names beside itself in a
+// function found by argument-dependent lookup:
+//
+//   enum class MeshShape { Box, Sphere };
+//   inline std::span<const EnumName<MeshShape>> enumNames(MeshShape) {
+//       static constexpr EnumName<MeshShape> names[]{{MeshShape::Box, "box"}, {MeshShape::Sphere, "sphere"}};
+//       return names;
+//   }
+//
+// Other enums are plain ints.
 template <class E>
-    requires std::is_enum_v<E>
+struct EnumName {
+    E value;
+    const char* name;
+};
+
+template <class E>
+concept NamedEnum = std::is_enum_v<E> && requires(E e) {
+    { enumNames(e) } -> std::convertible_to<std::span<const EnumName<E>>>;
+};
+
+template <NamedEnum E>
+const char* enumName(E value) {
+    for (const auto& n : enumNames(value))
+        if (n.value == value) return n.name;
+    return "?";
+}
+
+template <NamedEnum E>
+std::optional<E> enumFromName(std::string_view name) {
+    for (const auto& n : enumNames(E{}))
+        if (name == n.name) return n.value;
+    return std::nullopt;
+}
+
+// "box, cylinder or sphere", for error messages.
+template <NamedEnum E>
+std::string enumNameList() {
+    std::string out;
+    auto names = enumNames(E{});
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) out += i + 1 == names.size() ? " or " : ", ";
+        out += names[i].name;
+    }
+    return out;
+}
+
+template <NamedEnum E>
+struct FieldCodec<E> {
+    static FieldType type() { return FieldType(FieldType::Kind::String); }
+    static Value get(const E& v) { return Value(enumName(v)); }
+    static bool set(E& v, const Value& in, std::string& e) {
+        if (in.kind() == Value::Kind::String)
+            if (auto found = enumFromName<E>(in.asString())) {
+                v = *found;
+                return true;
+            }
+        e = "expected " + enumNameList<E>() + ", got " + in.toString();
+        return false;
+    }
+};
+
+template <class E>
+    requires(std::is_enum_v<E> && !NamedEnum<E>)
 struct FieldCodec<E> {
     static FieldType type() { return FieldType(FieldType::Kind::Int); }
     static Value get(const E& v) { return Value(int(v)); }
@@ -229,6 +321,17 @@ struct FieldCodec<std::vector<E>> {
         v = std::move(out);
         return true;
     }
+};
+
+// A material by name (render_data/material_library.h): scene files write the name of a material
+// in the library; an instance made for one renderer answers to its own name. Defined beside the
+// library.
+class Material;
+template <>
+struct FieldCodec<std::shared_ptr<Material>> {
+    static FieldType type() { return FieldType(FieldType::Kind::String); }
+    static Value get(const std::shared_ptr<Material>& m);
+    static bool set(std::shared_ptr<Material>& m, const Value& in, std::string& e);
 };
 
 template <>

@@ -24,9 +24,10 @@ void GameObject::refreshActiveInHierarchy(bool parentActive) {
         if (now) runtime_->activate(this);
         else runtime_->deactivate(this);
     }
-    // Children copy the list: a hook may re-parent or create objects.
+    // Children copy the list: a hook may re-parent or create objects. They follow the state this
+    // object is in now, as one of its own hooks may have switched it straight back.
     auto children = transform_->children();
-    for (Transform* c : children) c->gameObject().refreshActiveInHierarchy(now);
+    for (Transform* c : children) c->gameObject().refreshActiveInHierarchy(activeInHierarchy_);
 }
 
 Component* GameObject::getComponent(std::string_view typeName) const {
@@ -53,6 +54,7 @@ Component* GameObject::addComponent(std::string_view typeName) {
 Component* GameObject::addComponent(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->gameObject_ = this;
+    c->transform_ = transform_;
     if (!c->type_) c->type_ = TypeRegistry::find(std::type_index(typeid(*c)));
     components_.push_back(std::move(component));
     runtime_->onComponentAdded(c);

@@ -206,28 +206,33 @@ Quat Quat::fromToRotation(Vec3 from, Vec3 to) {
     return Quat{c.x, c.y, c.z, 1.0f + d}.normalized();
 }
 Vec3 Quat::eulerAngles() const {
-    Quat q = normalized();
+    // In double: near straight up or down the yaw and roll terms are tiny differences of large
+    // products, and in float they drown in rounding (a pitch of 89.9 read back as 90, a tenth of
+    // a degree off).
+    double qx = x, qy = y, qz = z, qw = w;
+    double n = std::sqrt(qx * qx + qy * qy + qz * qz + qw * qw);
+    if (n < 1e-12) return {0, 0, 0};
+    qx /= n, qy /= n, qz /= n, qw /= n;
     // Rotation matrix elements needed for the Z-X-Y decomposition (R = Ry * Rx * Rz).
-    float m02 = 2 * (q.x * q.z + q.w * q.y);
-    float m22 = 1 - 2 * (q.x * q.x + q.y * q.y);
-    float m12 = 2 * (q.y * q.z - q.w * q.x);
-    float m10 = 2 * (q.x * q.y + q.w * q.z);
-    float m11 = 1 - 2 * (q.x * q.x + q.z * q.z);
-    float m00 = 1 - 2 * (q.y * q.y + q.z * q.z);
-    float m20 = 2 * (q.x * q.z - q.w * q.y);
-    float sx = math::clamp(-m12, -1.0f, 1.0f);
-    float ex, ey, ez;
-    if (std::fabs(sx) < 0.99999f) {
-        ex = std::asin(sx);
+    double m02 = 2 * (qx * qz + qw * qy);
+    double m22 = 1 - 2 * (qx * qx + qy * qy);
+    double m12 = 2 * (qy * qz - qw * qx);
+    double m10 = 2 * (qx * qy + qw * qz);
+    double m11 = 1 - 2 * (qx * qx + qz * qz);
+    double m00 = 1 - 2 * (qy * qy + qz * qz);
+    double m20 = 2 * (qx * qz - qw * qy);
+    double cosX = std::sqrt(m02 * m02 + m22 * m22);
+    double ex = std::atan2(-m12, cosX), ey, ez;
+    if (cosX > 1e-9) {
         ey = std::atan2(m02, m22);
         ez = std::atan2(m10, m11);
     } else {  // looking straight up or down: fold the roll into the yaw
-        ex = sx > 0 ? math::pi / 2 : -math::pi / 2;
         ey = std::atan2(-m20, m00);
         ez = 0;
     }
-    return {math::wrapAngle360(ex * math::rad2Deg), math::wrapAngle360(ey * math::rad2Deg),
-            math::wrapAngle360(ez * math::rad2Deg)};
+    const double toDegrees = 180.0 / 3.14159265358979323846;
+    return {math::wrapAngle360(float(ex * toDegrees)), math::wrapAngle360(float(ey * toDegrees)),
+            math::wrapAngle360(float(ez * toDegrees))};
 }
 void Quat::toAngleAxis(float& degrees, Vec3& axis) const {
     Quat q = normalized();

@@ -2,7 +2,9 @@
 // The base of everything a weak reference can point at (objects and components). Each carries a
 // small shared cell holding its own address; destruction clears the cell, so every Ref that shares
 // it reads null from then on and never dangles.
+#include <cstddef>
 #include <memory>
+#include <new>
 
 namespace gw {
 
@@ -12,6 +14,17 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object() { *cell_ = nullptr; }
+
+    // Objects come from pools by size (object.cpp): the frame walks thousands of scripts and
+    // transforms, and packed together they stay in cache.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* p, std::size_t size, std::align_val_t align) {
+        ::operator delete(p, size, align);
+    }
+    static void* operator new(std::size_t, void* where) noexcept { return where; }
+    static void operator delete(void*, void*) noexcept {}
 
     const std::shared_ptr<Object*>& lifeCell() const { return cell_; }
     bool isDestroyed() const { return destroyed_; }

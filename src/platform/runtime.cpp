@@ -2,19 +2,16 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/log.h"
 #include "platform/type_info.h"
 
 namespace gw {
 
-namespace {
-Runtime* currentRuntime = nullptr;
-}
-
 Runtime::Runtime() : sceneManager_(*this) {
-    previous_ = currentRuntime;
-    currentRuntime = this;
+    previous_ = current_;
+    current_ = this;
     survivors_ = std::make_unique<Scene>();
     survivors_->name_ = "DontDestroyOnLoad";
     survivors_->special_ = true;
@@ -27,19 +24,19 @@ Runtime::Runtime() : sceneManager_(*this) {
 
 Runtime::~Runtime() {
     // Tear down without hooks: scripts must not run against a runtime that is going away.
-    for (auto& e : routines_)
-        if (e.handle) e.handle.destroy();
+    auto routines = std::move(routines_);
     routines_.clear();
+    for (auto& e : routines)
+        if (e.handle) e.handle.destroy();
     invokes_.clear();
     for (auto& o : objects_) {
         for (auto& c : o->components_) c->markDestroyed();
         o->markDestroyed();
     }
     objects_.clear();
-    if (currentRuntime == this) currentRuntime = previous_;
+    if (current_ == this) current_ = previous_;
 }
 
-Runtime* Runtime::current() { return currentRuntime; }
 
 // ---------------------------------------------------------------- objects
 
@@ -56,6 +53,7 @@ GameObject* Runtime::createObject(std::string name, Scene* scene) {
     scene->roots_.push_back(g);
     auto t = std::unique_ptr<Transform>(new Transform());
     t->gameObject_ = g;
+    t->transform_ = t.get();
     t->type_ = TypeRegistry::of<Transform>();
     t->awoken_ = true;
     g->transform_ = t.get();
@@ -71,10 +69,28 @@ GameObject* Runtime::createObject(std::string name, Transform* parent) {
 }
 
 void Runtime::registerComponent(Component* c) {
-    if (auto* s = dynamic_cast<Script*>(c)) {
-        s->scriptIndex_ = scripts_.size();
-        scripts_.push_back(s);
+    auto* s = dynamic_cast<Script*>(c);
+    if (!s) return;
+    const TypeInfo* t = c->typeInfo();
+    const bool listed[ScriptListCount] = {true, !t || t->hasUpdate, !t || t->hasLateUpdate, !t || t->hasFixedUpdate};
+    for (int l = 0; l < ScriptListCount; ++l) {
+        if (!listed[l]) continue;
+        s->listIndex_[l] = unsigned(scripts_[l].size());
+        scripts_[l].push_back(s);
     }
+}
+
+void Runtime::unregisterScript(Script* s) {
+    for (int l = 0; l < ScriptListCount; ++l) {
+        auto& list = scripts_[l];
+        size_t i = s->listIndex_[l];
+        if (i < list.size() && list[i] == s) {
+            list[i] = nullptr;
+            scriptsHaveHoles_ = true;
+        }
+    }
+    // A hole, not an erase: startPending may be walking this list right now.
+    std::replace(pendingStart_.begin(), pendingStart_.end(), s, static_cast<Script*>(nullptr));
 }
 
 void Runtime::onComponentAdded(Component* c) {
@@ -86,28 +102,36 @@ void Runtime::onComponentAdded(Component* c) {
         return;
     }
     c->awoken_ = true;
+    auto alive = c->lifeCell();
     c->awake();
-    enableComponent(c);
+    if (*alive) enableComponent(c);  // awake may have destroyed its object outright
 }
 
 void Runtime::beginCreation() { ++creationDepth_; }
 
 void Runtime::endCreation() {
     if (creationDepth_ == 0 || --creationDepth_ > 0) return;
-    // Awake and onEnable per component, in creation order; a hook may create more.
-    for (size_t i = 0; i < awaitingAwake_.size(); ++i) {
-        Component* c = awaitingAwake_[i];
-        if (c->isDestroyed() || c->awoken_ || !c->gameObject_->activeInHierarchy_) continue;
+    // Awake and onEnable per component, in creation order. The batch is taken over and held
+    // weakly: a hook may create or destroy objects, or run a batch of its own (instantiate), whose
+    // objects are awake by the time it returns.
+    std::vector<std::shared_ptr<Object*>> batch;
+    batch.reserve(awaitingAwake_.size());
+    for (Component* c : awaitingAwake_) batch.push_back(c->lifeCell());
+    awaitingAwake_.clear();
+    for (auto& cell : batch) {
+        auto* c = static_cast<Component*>(*cell);
+        if (!c || c->isDestroyed() || c->awoken_ || !c->gameObject_->activeInHierarchy_) continue;
         c->awoken_ = true;
         c->awake();
-        if (!c->isDestroyed()) enableComponent(c);
+        if (*cell && !c->isDestroyed()) enableComponent(c);
     }
-    awaitingAwake_.clear();
 }
 
 void Runtime::activate(GameObject* go) {
     auto& comps = go->components_;
     for (size_t i = 0; i < comps.size(); ++i) {
+        // A hook may switch the object straight back off; the rest wait for its next activation.
+        if (!go->activeInHierarchy_) return;
         Component* c = comps[i].get();
         if (c->isDestroyed()) continue;
         if (!c->awoken_) {
@@ -118,7 +142,6 @@ void Runtime::activate(GameObject* go) {
             }
             c->awoken_ = true;
             c->awake();
-            if (!go->activeInHierarchy_) return;  // awake switched its own object off
         }
         enableComponent(c);
     }
@@ -196,6 +219,7 @@ GameObject* Runtime::instantiate(GameObject* original, Vec3 position, Quat rotat
             copy->enabled_ = c->enabled_;
             Component* raw = copy.get();
             copy->gameObject_ = dst;
+            copy->transform_ = dst->transform_;
             dst->components_.push_back(std::move(copy));
             map[c.get()] = raw;
             pairs.emplace_back(c.get(), raw);
@@ -323,11 +347,23 @@ void Runtime::destroyNow(GameObject* go) {
             if (auto* s = dynamic_cast<Script*>(c)) stopEverythingOf(s);
             if (wasAwake) c->onDestroy();
         }
-    // Detach the root, then free bottom-up.
-    Transform* t = go->transform_;
-    if (t->parent_) std::erase(t->parent_->children_, t);
-    else if (go->scene_) std::erase(go->scene_->roots_, go);
-    t->parent_ = nullptr;
+    // A hook may have parented new objects under the dying ones: they go with them.
+    for (size_t i = 0; i < all.size(); ++i) {
+        auto children = all[i]->transform_->children_;
+        for (Transform* c : children)
+            if (!c->gameObject().beingDestroyed_) destroyNow(&c->gameObject());
+    }
+    // Detach from whatever outlives them (the root's parent or scene, or a living object a hook
+    // moved one under), then free bottom-up.
+    for (GameObject* g : all) {
+        Transform* t = g->transform_;
+        if (t->parent_ && !t->parent_->gameObject().beingDestroyed_) {
+            std::erase(t->parent_->children_, t);
+            t->parent_ = nullptr;
+        } else if (!t->parent_ && g->scene_) {
+            std::erase(g->scene_->roots_, g);
+        }
+    }
     for (auto it = all.rbegin(); it != all.rend(); ++it) eraseObject(*it);
 }
 
@@ -337,13 +373,7 @@ void Runtime::destroyComponentNow(Component* c) {
     c->markDestroyed();
     if (auto* s = dynamic_cast<Script*>(c)) stopEverythingOf(s);
     if (c->awoken_) c->onDestroy();
-    if (auto* s = dynamic_cast<Script*>(c)) {
-        if (s->scriptIndex_ < scripts_.size() && scripts_[s->scriptIndex_] == s) {
-            scripts_[s->scriptIndex_] = nullptr;
-            scriptsHaveHoles_ = true;
-        }
-        std::erase(pendingStart_, s);
-    }
+    if (auto* s = dynamic_cast<Script*>(c)) unregisterScript(s);
     std::erase(awaitingAwake_, c);
     auto& comps = go->components_;
     auto it = std::find_if(comps.begin(), comps.end(), [c](auto& p) { return p.get() == c; });
@@ -352,13 +382,7 @@ void Runtime::destroyComponentNow(Component* c) {
 
 void Runtime::eraseObject(GameObject* go) {
     for (auto& c : go->components_) {
-        if (auto* s = dynamic_cast<Script*>(c.get())) {
-            if (s->scriptIndex_ < scripts_.size() && scripts_[s->scriptIndex_] == s) {
-                scripts_[s->scriptIndex_] = nullptr;
-                scriptsHaveHoles_ = true;
-            }
-            std::erase(pendingStart_, s);
-        }
+        if (auto* s = dynamic_cast<Script*>(c.get())) unregisterScript(s);
         std::erase(awaitingAwake_, c.get());
     }
     size_t i = go->registryIndex_;
@@ -411,8 +435,18 @@ Scene* Runtime::createScene(std::string name, int buildIndex, std::string file) 
 
 void Runtime::unloadScene(Scene* scene) {
     if (!scene || scene->special_) return;
-    auto roots = scene->roots_;
-    for (GameObject* g : roots) destroyNow(g);
+    // onDestroy hooks may leave new objects in the scene, or destroy other roots outright: go round
+    // with weak handles until the scene is empty.
+    for (int pass = 0; pass < 16 && !scene->roots_.empty(); ++pass) {
+        std::vector<std::shared_ptr<Object*>> roots;
+        for (GameObject* g : scene->roots_) roots.push_back(g->lifeCell());
+        for (auto& cell : roots)
+            if (*cell) destroyNow(static_cast<GameObject*>(*cell));
+    }
+    if (!scene->roots_.empty()) {
+        Log::error("scene \"" + scene->name_ + "\" was not unloaded: its objects keep making new ones as they go");
+        return;
+    }
     auto it = std::find_if(scenes_.begin(), scenes_.end(), [scene](auto& p) { return p.get() == scene; });
     if (it == scenes_.end()) return;
     scenes_.erase(it);
@@ -439,6 +473,7 @@ void Runtime::sortSystems() {
 void Runtime::startPending() {
     for (size_t i = 0; i < pendingStart_.size(); ++i) {
         Script* s = pendingStart_[i];
+        if (!s) continue;  // destroyed while waiting
         s->pendingStart_ = false;
         if (s->started_ || s->isDestroyed() || !s->isActiveAndEnabled()) continue;
         s->started_ = true;
@@ -448,8 +483,8 @@ void Runtime::startPending() {
 }
 
 void Runtime::frame(float realDeltaSeconds) {
-    Runtime* outer = currentRuntime;
-    currentRuntime = this;
+    Runtime* outer = current_;
+    current_ = this;
     ++clock_.frameCount;
 
     sceneManager_.processPending();
@@ -462,46 +497,49 @@ void Runtime::frame(float realDeltaSeconds) {
 
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->beginFrame();
 
+    // One per-frame hook on every started script of a list that is enabled and active (onEnable
+    // delivered and not yet taken back). The list may grow meanwhile; new scripts wait for start.
+    auto callEach = [](std::vector<Script*>& list, auto hook) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            Script* s = list[i];
+            if (s && s->started_ && s->enabledCalled_) hook(s);
+        }
+    };
+
     clock_.fixedAccumulator += dt;
     while (clock_.fixedAccumulator >= Time::fixedDeltaTime - 1e-7) {
         clock_.fixedAccumulator -= Time::fixedDeltaTime;
         clock_.inFixedStep = true;
         startPending();
-        for (size_t i = 0; i < scripts_.size(); ++i) {
-            Script* s = scripts_[i];
-            if (s && s->started_ && s->enabled_ && s->gameObject_->activeInHierarchy_) s->fixedUpdate();
-        }
+        callEach(scripts_[FixedUpdateScripts], [](Script* s) { s->fixedUpdate(); });
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsStep(Time::fixedDeltaTime);
         resumeRoutines(WaitKind::FixedStep);
         clock_.inFixedStep = false;
     }
 
     startPending();
-    for (size_t i = 0; i < scripts_.size(); ++i) {
-        Script* s = scripts_[i];
-        if (s && s->started_ && s->enabled_ && s->gameObject_->activeInHierarchy_) s->update();
-    }
+    callEach(scripts_[UpdateScripts], [](Script* s) { s->update(); });
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterUpdate();
 
     runInvokes();
     resumeRoutines(WaitKind::NextFrame);
 
-    for (size_t i = 0; i < scripts_.size(); ++i) {
-        Script* s = scripts_[i];
-        if (s && s->started_ && s->enabled_ && s->gameObject_->activeInHierarchy_) s->lateUpdate();
-    }
+    callEach(scripts_[LateUpdateScripts], [](Script* s) { s->lateUpdate(); });
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterLateUpdate();
 
     resumeRoutines(WaitKind::EndOfFrame);
     flushDestruction();
 
     if (scriptsHaveHoles_) {
-        std::erase(scripts_, nullptr);
-        for (size_t i = 0; i < scripts_.size(); ++i) scripts_[i]->scriptIndex_ = i;
+        for (int l = 0; l < ScriptListCount; ++l) {
+            auto& list = scripts_[l];
+            std::erase(list, nullptr);
+            for (size_t i = 0; i < list.size(); ++i) list[i]->listIndex_[l] = unsigned(i);
+        }
         scriptsHaveHoles_ = false;
     }
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->endFrame();
-    currentRuntime = outer ? outer : this;
+    current_ = outer ? outer : this;
 }
 
 void Runtime::runFrames(int count, float realDeltaSeconds) {
@@ -565,6 +603,9 @@ void Runtime::runInvokes() {
 }
 
 // ---------------------------------------------------------------- routines
+//
+// Entries are never removed while routines run (a routine may start or stop others, or destroy its
+// own object): they are marked finished and swept once no walk is under way.
 
 void Runtime::startRoutine(Script* owner, std::string name, Routine routine) {
     if (!routine.valid()) return;
@@ -573,43 +614,49 @@ void Runtime::startRoutine(Script* owner, std::string name, Routine routine) {
                    "\" is disabled or inactive");
         return;
     }
-    routines_.push_back(RoutineEntry{owner, owner->lifeCell(), std::move(name), routine.release()});
-    // Run at once to the first wait. The vector may grow meanwhile, so work on a copy of the
-    // handle and find the entry again afterwards.
-    Routine::Handle h = routines_.back().handle;
+    Routine::Handle h = routine.release();
+    routines_.push_back(RoutineEntry{owner, owner->lifeCell(), std::move(name), h});
     size_t index = routines_.size() - 1;
     routines_[index].running = true;
+    // Run at once to the first wait.
+    ++routineWalks_;
     h.resume();
-    auto it = std::find_if(routines_.begin(), routines_.end(), [h](auto& e) { return e.handle == h; });
-    if (it == routines_.end()) return;
-    it->running = false;
-    if (h.done() || it->stopped) {
-        h.destroy();
-        routines_.erase(it);
-    }
+    --routineWalks_;
+    RoutineEntry& e = routines_[index];
+    e.running = false;
+    if (h.done() || e.stopped) retireRoutine(e);
+    compactRoutines();
 }
 
 void Runtime::stopRoutines(Script* owner, std::string_view name) {
-    for (size_t i = 0; i < routines_.size();) {
-        auto& e = routines_[i];
-        if (e.owner == owner && (name.empty() || e.name == name)) {
-            if (e.running) {
-                e.stopped = true;  // finished off once it yields
-                ++i;
-            } else {
-                e.handle.destroy();
-                routines_.erase(routines_.begin() + long(i));
-            }
-        } else {
-            ++i;
-        }
+    ++routineWalks_;
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        RoutineEntry& e = routines_[i];
+        if (!e.handle || e.owner != owner || !(name.empty() || e.name == name)) continue;
+        if (e.running) e.stopped = true;  // finished off once it yields
+        else retireRoutine(e);
     }
+    --routineWalks_;
+    compactRoutines();
 }
 
 bool Runtime::isRoutineRunning(const Script* owner, std::string_view name) const {
     for (auto& e : routines_)
-        if (e.owner == owner && e.name == name && !e.stopped && *e.cell) return true;
+        if (e.handle && e.owner == owner && e.name == name && !e.stopped && *e.cell) return true;
     return false;
+}
+
+void Runtime::retireRoutine(RoutineEntry& e) {
+    Routine::Handle h = std::exchange(e.handle, {});
+    e.stopped = true;
+    ++finishedRoutines_;
+    if (h) h.destroy();  // last: the frame's destructors may start or stop routines themselves
+}
+
+void Runtime::compactRoutines() {
+    if (routineWalks_ > 0 || finishedRoutines_ == 0) return;
+    std::erase_if(routines_, [](const RoutineEntry& e) { return !e.handle; });
+    finishedRoutines_ = 0;
 }
 
 namespace {
@@ -617,66 +664,61 @@ Routine::Handle leafOf(Routine::Handle h) {
     while (h.promise().child && !h.promise().child.done()) h = h.promise().child;
     return h;
 }
+
+bool readyIn(const Routine::promise_type& p, WaitKind phase, const Clock& clock) {
+    switch (p.wait) {
+        case WaitKind::FixedStep: return phase == WaitKind::FixedStep;
+        case WaitKind::EndOfFrame: return phase == WaitKind::EndOfFrame;
+        case WaitKind::NextFrame: return phase == WaitKind::NextFrame && clock.frameCount > p.frame;
+        case WaitKind::Seconds:
+            return phase == WaitKind::NextFrame && clock.frameCount > p.frame && clock.time >= p.until - 1e-9;
+        case WaitKind::RealSeconds:
+            return phase == WaitKind::NextFrame && clock.frameCount > p.frame && clock.unscaledTime >= p.until - 1e-9;
+        case WaitKind::Until: return phase == WaitKind::NextFrame && (!p.predicate || p.predicate());
+        case WaitKind::None:
+        case WaitKind::Child: return false;
+    }
+    return false;
+}
 }  // namespace
 
-bool Runtime::resumeEntry(RoutineEntry& e) {
-    Routine::Handle leaf = leafOf(e.handle);
-    auto& p = leaf.promise();
-    p.wait = WaitKind::None;
+bool Runtime::resumeEntry(Routine::Handle root) {
+    Routine::Handle leaf = leafOf(root);
+    leaf.promise().wait = WaitKind::None;
     leaf.resume();
     // A finished nested routine hands control back to the one awaiting it.
-    while (leaf.done() && leaf != e.handle) {
+    while (leaf.done() && leaf != root) {
         Routine::Handle parent = leaf.promise().parent;
         parent.promise().child = {};
         parent.promise().wait = WaitKind::None;
         leaf = parent;
         leaf.resume();
     }
-    return !e.handle.done();
+    return !root.done();
 }
 
 void Runtime::resumeRoutines(WaitKind phase) {
-    size_t count = routines_.size();
-    std::vector<Routine::Handle> visit;
-    visit.reserve(count);
-    for (size_t i = 0; i < count; ++i) visit.push_back(routines_[i].handle);
-    for (Routine::Handle h : visit) {
-        auto it = std::find_if(routines_.begin(), routines_.end(), [h](auto& e) { return e.handle == h; });
-        if (it == routines_.end() || it->stopped) continue;
-        if (!*it->cell) continue;
-        auto& p = leafOf(h).promise();
-        bool ready = false;
-        switch (p.wait) {
-            case WaitKind::FixedStep: ready = phase == WaitKind::FixedStep; break;
-            case WaitKind::EndOfFrame: ready = phase == WaitKind::EndOfFrame; break;
-            case WaitKind::NextFrame: ready = phase == WaitKind::NextFrame && clock_.frameCount > p.frame; break;
-            case WaitKind::Seconds:
-                ready = phase == WaitKind::NextFrame && clock_.frameCount > p.frame && clock_.time >= p.until - 1e-9;
-                break;
-            case WaitKind::RealSeconds:
-                ready = phase == WaitKind::NextFrame && clock_.frameCount > p.frame &&
-                        clock_.unscaledTime >= p.until - 1e-9;
-                break;
-            case WaitKind::Until: ready = phase == WaitKind::NextFrame && (!p.predicate || p.predicate()); break;
-            case WaitKind::None:
-            case WaitKind::Child: ready = false; break;
+    if (routines_.empty()) return;
+    ++routineWalks_;
+    // Routines started meanwhile have just run to their first wait; they are not visited this time.
+    const size_t count = routines_.size();
+    for (size_t i = 0; i < count; ++i) {
+        RoutineEntry& e = routines_[i];
+        if (!e.handle || e.stopped) continue;
+        if (!*e.cell) {  // started by a script in its own onDestroy, after its routines were stopped
+            retireRoutine(e);
+            continue;
         }
-        if (!ready) continue;
-        it->running = true;
-        bool alive = resumeEntry(*it);
-        it = std::find_if(routines_.begin(), routines_.end(), [h](auto& e) { return e.handle == h; });
-        if (it == routines_.end()) continue;
-        it->running = false;
-        if (!alive || it->stopped) {
-            h.destroy();
-            routines_.erase(it);
-        }
+        Routine::Handle h = e.handle;
+        if (!readyIn(leafOf(h).promise(), phase, clock_)) continue;
+        e.running = true;
+        bool alive = resumeEntry(h);
+        RoutineEntry& after = routines_[i];  // the list may have grown meanwhile
+        after.running = false;
+        if (!alive || after.stopped) retireRoutine(after);
     }
-    std::erase_if(routines_, [](RoutineEntry& e) {
-        if (*e.cell) return false;
-        if (e.handle) e.handle.destroy();
-        return true;
-    });
+    --routineWalks_;
+    compactRoutines();
 }
 
 // ---------------------------------------------------------------- finding and messages
@@ -714,10 +756,12 @@ GameObject* Runtime::find(std::string_view path) const {
 int Runtime::sendMessage(GameObject* target, std::string_view method, const Value& argument) {
     if (!target) return 0;
     int receivers = 0;
-    auto comps = std::vector<Component*>();
-    for (auto& c : target->components_) comps.push_back(c.get());
-    for (Component* c : comps) {
-        if (c->isDestroyed() || !c->typeInfo()) continue;
+    // Held weakly: a receiver may destroy the others outright.
+    std::vector<std::shared_ptr<Object*>> comps;
+    for (auto& c : target->components_) comps.push_back(c->lifeCell());
+    for (auto& cell : comps) {
+        auto* c = static_cast<Component*>(*cell);
+        if (!c || c->isDestroyed() || !c->typeInfo()) continue;
         if (!c->typeInfo()->findMethod(method)) continue;
         std::string error;
         if (!TypeRegistry::call(*c, method, argument, error)) Log::error("sendMessage: " + error);
@@ -729,9 +773,9 @@ int Runtime::sendMessage(GameObject* target, std::string_view method, const Valu
 void Runtime::setApplicationPaused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
-    auto scripts = scripts_;
-    for (Script* s : scripts)
-        if (s && !s->isDestroyed() && s->isActiveAndEnabled()) s->onApplicationPause(paused);
+    auto& all = scripts_[AllScripts];  // holes, not erasures, while this walks it
+    for (size_t i = 0; i < all.size(); ++i)
+        if (Script* s = all[i]; s && !s->isDestroyed() && s->isActiveAndEnabled()) s->onApplicationPause(paused);
 }
 
 // ---------------------------------------------------------------- game-facing shortcuts

@@ -60,7 +60,7 @@ public:
     ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
-    static Runtime* current();
+    static Runtime* current() { return current_; }  // inline: scripts reach it through Time every frame
 
     // --- objects ---
     // Creates an object at the root of the scene (the active scene when none is given). Inside a
@@ -146,7 +146,7 @@ public:
     void stopRoutines(Script* owner, std::string_view name = {});
     bool isRoutineRunning(const Script* owner, std::string_view name) const;
     size_t pendingInvokeCount() const { return invokes_.size(); }
-    size_t liveRoutineCount() const { return routines_.size(); }
+    size_t liveRoutineCount() const { return routines_.size() - finishedRoutines_; }
 
 private:
     friend class GameObject;
@@ -168,16 +168,20 @@ private:
         Script* owner;
         std::shared_ptr<Object*> cell;
         std::string name;
-        Routine::Handle handle;
-        bool running = false;  // being resumed right now (guards against stopping from inside)
+        Routine::Handle handle;  // null once finished; the entry is removed when no walk is under way
+        bool running = false;    // being resumed right now (guards against stopping from inside)
         bool stopped = false;
     };
+    // Scripts by the per-frame hooks they have, each list in creation order. A destroyed script
+    // leaves a null hole, compacted at the end of the frame.
+    enum ScriptList { AllScripts, UpdateScripts, LateUpdateScripts, FixedUpdateScripts, ScriptListCount };
     struct DelayedDestroy {
         std::shared_ptr<Object*> cell;
         double due;
     };
 
     void registerComponent(Component* c);
+    void unregisterScript(Script* s);
     void onComponentAdded(Component* c);
     void activate(GameObject* go);  // activeInHierarchy became true
     void deactivate(GameObject* go);  // activeInHierarchy became false
@@ -189,14 +193,16 @@ private:
     void flushDestruction();
     void runInvokes();
     void resumeRoutines(WaitKind kind);
-    bool resumeEntry(RoutineEntry& e);  // false once finished
+    bool resumeEntry(Routine::Handle root);  // false once finished
+    void retireRoutine(RoutineEntry& e);
+    void compactRoutines();
     void startPending();
     void sortSystems();
     void eraseObject(GameObject* go);
 
     Clock clock_;
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Script*> scripts_;  // null holes are compacted at the end of the frame
+    std::vector<Script*> scripts_[ScriptListCount];
     std::vector<Script*> pendingStart_;
     bool scriptsHaveHoles_ = false;
     std::vector<std::unique_ptr<Scene>> scenes_;
@@ -208,6 +214,8 @@ private:
     std::vector<FrameSystem*> systems_;
     std::vector<Invoke> invokes_;
     std::vector<RoutineEntry> routines_;
+    int routineWalks_ = 0;         // > 0 while routines run: entries are then only marked finished
+    size_t finishedRoutines_ = 0;  // marked entries not yet removed
     std::vector<std::shared_ptr<Object*>> toDestroy_;
     std::vector<DelayedDestroy> delayedDestroy_;
     std::vector<Component*> awaitingAwake_;  // created inside a creation batch
@@ -215,6 +223,7 @@ private:
     unsigned long long invokeSeq_ = 0;
     bool paused_ = false;
     Runtime* previous_ = nullptr;
+    static inline Runtime* current_ = nullptr;
 };
 
 // Game-facing shortcuts to the current runtime.

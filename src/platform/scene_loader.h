@@ -33,6 +33,8 @@ public:
                                                          std::vector<SceneProblem>& problems);
     // Checks one file, or every scene, prefab and the build list below a folder.
     std::vector<SceneProblem> validate(const std::filesystem::path& fileOrFolder);
+    // Same, counting the files it looked at.
+    std::vector<SceneProblem> validate(const std::filesystem::path& fileOrFolder, int& filesChecked);
 
     // Makes this loader the scene manager's reader (problems are logged as errors) and sets the
     // content root; loads content/build.json into the manager when it exists.

@@ -51,7 +51,7 @@ private:
     friend class Runtime;
     bool started_ = false;
     bool pendingStart_ = false;
-    size_t scriptIndex_ = 0;
+    unsigned listIndex_[4] = {};  // place in each of the runtime's script lists
 };
 
 }  // namespace gw

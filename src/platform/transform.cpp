@@ -50,15 +50,28 @@ void Transform::lookAt(Vec3 target, Vec3 worldUp) {
     if (d.sqrLength() > 1e-12f) setRotation(Quat::lookRotation(d, worldUp));
 }
 
-Vec3 Transform::transformPoint(Vec3 local) const { return position() + rotation() * Vec3::scale(lossyScale(), local); }
+// Level by level, each through its own scale, rotation and position: the lossy scale is only
+// right when no parent is scaled unevenly under a rotation.
+Vec3 Transform::transformPoint(Vec3 local) const {
+    Vec3 p = localPosition_ + localRotation_ * Vec3::scale(localScale_, local);
+    return parent_ ? parent_->transformPoint(p) : p;
+}
 Vec3 Transform::inverseTransformPoint(Vec3 world) const {
-    return safeDivide(Quat::inverse(rotation()) * (world - position()), lossyScale());
+    Vec3 p = parent_ ? parent_->inverseTransformPoint(world) : world;
+    return safeDivide(Quat::inverse(localRotation_) * (p - localPosition_), localScale_);
 }
-Vec3 Transform::transformVector(Vec3 local) const { return rotation() * Vec3::scale(lossyScale(), local); }
+Vec3 Transform::transformVector(Vec3 local) const {
+    Vec3 v = localRotation_ * Vec3::scale(localScale_, local);
+    return parent_ ? parent_->transformVector(v) : v;
+}
 Vec3 Transform::inverseTransformVector(Vec3 world) const {
-    return safeDivide(Quat::inverse(rotation()) * world, lossyScale());
+    Vec3 v = parent_ ? parent_->inverseTransformVector(world) : world;
+    return safeDivide(Quat::inverse(localRotation_) * v, localScale_);
 }
-Mat4 Transform::localToWorldMatrix() const { return Mat4::trs(position(), rotation(), lossyScale()); }
+Mat4 Transform::localToWorldMatrix() const {
+    Mat4 local = Mat4::trs(localPosition_, localRotation_, localScale_);
+    return parent_ ? parent_->localToWorldMatrix() * local : local;
+}
 
 Transform* Transform::child(int index) const {
     if (index < 0 || index >= int(children_.size())) return nullptr;

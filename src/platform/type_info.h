@@ -61,6 +61,9 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
     bool script = false;  // a game behaviour (as opposed to a built-in engine component)
+    // Which per-frame hooks a script type overrides; the frame does not visit scripts for hooks
+    // they leave empty. Types registered by hand keep them all.
+    bool hasUpdate = true, hasLateUpdate = true, hasFixedUpdate = true;
 
     const TypeInfo* base() const;
     bool isA(const TypeInfo* other) const;

@@ -1,0 +1,47 @@
+// `groundwork validate [PATH]`: checks scene, prefab and build-list files and prints every problem.
+#include <cstdio>
+#include <filesystem>
+
+#include "app/commands.h"
+#include "platform/scene_loader.h"
+
+namespace gw::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Prefab paths inside a file are relative to the content folder it belongs to: the nearest folder
+// above it that holds a build list or is called content/.
+fs::path contentRootFor(const fs::path& file) {
+    std::error_code ec;
+    fs::path full = fs::weakly_canonical(file, ec);
+    if (ec) full = fs::absolute(file, ec);
+    for (fs::path dir = full.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+        if (fs::exists(dir / "build.json", ec) || dir.filename() == "content") return dir;
+        if (dir == dir.parent_path()) break;
+    }
+    return defaultContentRoot();
+}
+
+}  // namespace
+
+int runValidate(const std::vector<std::string>& args) {
+    if (args.size() > 1) {
+        std::fprintf(stderr, "usage: groundwork validate [PATH]\n");
+        return 2;
+    }
+    fs::path target = args.empty() ? defaultContentRoot() : fs::path(args[0]);
+    std::error_code ec;
+    fs::path root = fs::is_directory(target, ec) ? target : contentRootFor(target);
+    SceneLoader loader(root);
+    int files = 0;
+    std::vector<SceneProblem> problems = loader.validate(target, files);
+    for (auto& p : problems) std::printf("%s\n", p.toString().c_str());
+    std::printf("%d file%s checked, %zu problem%s\n", files, files == 1 ? "" : "s", problems.size(),
+                problems.size() == 1 ? "" : "s");
+    std::fflush(stdout);
+    return problems.empty() ? 0 : 1;
+}
+
+}  // namespace gw::app

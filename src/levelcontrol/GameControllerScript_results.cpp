@@ -1,0 +1,271 @@
+// The end of a level: clear and failure, score and progress, the analytics reports, and the way
+// out (main menu, restart, next level) behind the loading screen.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "analytics/CustomAnalytics.h"
+#include "frontend/PrefKeys.h"
+#include "frontend/loadingContainer.h"
+#include "levelcontrol/GameControllerScript.h"
+#include "platform/audio/audio_source.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/runtime.h"
+#include "platform/scene_manager.h"
+#include "platform/services/url_opener.h"
+#include "platform/time.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_text.h"
+
+namespace gw {
+
+namespace {
+
+constexpr int mainMenuBuildIndex = 82;
+constexpr int craneLessonBuildIndex = 21;  // the level-failed dialogue's third button
+
+// The construction modes in build order; a mode's levels follow the levels of every mode before
+// it, so its offset is the sum of the totals before it.
+constexpr std::string_view modeTotalKeys[] = {
+    PrefKeys::houseConstructionTotalLevels, PrefKeys::roadConstructionTotalLevels,
+    PrefKeys::excavatorConstructionTotalLevels, PrefKeys::bridgeConstructionTotalLevels,
+    PrefKeys::policeStationConstructionTotalLevels,
+};
+
+struct ModeRow {
+    int gameMode;
+    std::string_view clearedKey;
+    int buildOrder;  // index into modeTotalKeys
+    const char* analyticsCode;
+};
+constexpr ModeRow modeRows[] = {
+    {0, PrefKeys::LevelsCleared, 0, "HC"},          {2, PrefKeys::LevelsClearedRoad, 1, "RC"},
+    {4, PrefKeys::LevelsClearedExcavator, 2, "EC"}, {5, PrefKeys::LevelsClearedBridge, 3, "BC"},
+    {6, PrefKeys::LevelsClearedPoliceStation, 4, "PC"},
+};
+
+// Free roam and the mini games have no row: nothing is recorded or reported for them.
+const ModeRow* currentModeRow() {
+    int mode = Prefs::getInt(PrefKeys::gameMode);
+    for (const ModeRow& row : modeRows)
+        if (row.gameMode == mode) return &row;
+    return nullptr;
+}
+
+// Sums in 64 bits: totals are stored values and may hold anything.
+int64_t levelNumberOf(const ModeRow& row, int buildIndex) {
+    int64_t offset = 0;
+    for (int i = 0; i < row.buildOrder; ++i) offset += Prefs::getInt(modeTotalKeys[i]);
+    return int64_t(buildIndex) - offset;
+}
+
+int32_t clampToInt32(double v) {
+    if (v >= double(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+    if (v <= double(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+    return int32_t(v);
+}
+
+}  // namespace
+
+void GameControllerScript::LevelClear() {
+    if (currentState != GameState::isGamePlay) return;
+    currentState = GameState::isLevelClear;
+    setActive(fadeInOutImage, "fadeInOutImage", true);
+    setActive(levelClearDialogue, "levelClearDialogue", true);
+    if (AudioSource* music = bgMusic.get()) {
+        music->setClip(winningSound);
+        music->loop = false;
+    }
+    soundStatus();
+    setAllControls(false);
+
+    // The score grows with the level's build index; the bonus is floored.
+    double score = double(Prefs::getInt(PrefKeys::Score)) + 30.0 * scenes().activeBuildIndex() +
+                   std::floor(double(gameScore)) + 30.0;
+    Prefs::setInt(PrefKeys::Score, clampToInt32(score));
+    Prefs::setInt(PrefKeys::Cash, Prefs::getInt(PrefKeys::Score));
+
+    if (GameObject* panel = slot(controllerPanels, 0, "controllerPanels"))
+        if (Transform* container = panel->transform().parent()) container->gameObject().setActive(false);
+    updateLevelClearDatabase();
+    Time::setTimeScale(0);
+    updateAnalytics(GameState::isLevelClear);
+}
+
+void GameControllerScript::updateLevelClearDatabase() {
+    const ModeRow* row = currentModeRow();
+    if (!row) return;
+    int64_t level = levelNumberOf(*row, scenes().activeBuildIndex());
+    int64_t total = Prefs::getInt(modeTotalKeys[row->buildOrder]);
+    int64_t stored = Prefs::getInt(row->clearedKey);
+    // Raised by one, and never for the mode's last level or a replay of an earlier one.
+    if (stored < level + 1 && level < total) Prefs::setInt(row->clearedKey, int32_t(stored + 1));
+}
+
+void GameControllerScript::updateAnalytics(GameState gameState) {
+    if (gameState != GameState::isObjective && gameState != GameState::isLevelClear) return;
+    const ModeRow* row = currentModeRow();
+    if (!row) return;
+    std::string level = "Level_" + std::to_string(levelNumberOf(*row, scenes().activeBuildIndex()));
+    if (gameState == GameState::isObjective) CustomAnalytics::LevelIsStarted(row->analyticsCode, level + "_Started");
+    else CustomAnalytics::LevelIsCompleted(row->analyticsCode, level + "_Completed");
+}
+
+void GameControllerScript::gameOver() {
+    if (currentState != GameState::isGamePlay) return;
+    currentState = GameState::isGameOver;
+    setActive(fadeInOutImage, "fadeInOutImage", true);
+    setActive(gameOverDialogue, "gameOverDialogue", true);
+    if (AudioSource* music = bgMusic.get()) music->setClip(AudioClip{});
+    setAllControls(false);
+    if (GameObject* panel = slot(controllerPanels, 0, "controllerPanels"))
+        if (Transform* container = panel->transform().parent()) container->gameObject().setActive(false);
+    Time::setTimeScale(0);
+}
+
+void GameControllerScript::levelClearMenu(int action) {
+    switch (action) {
+        case 0:
+        case 1:
+        case 2:
+            Time::setTimeScale(1);
+            if (currentState != GameState::isLevelClear) return;
+            currentState = GameState::isLoading;
+            setActive(loadingScreen, "loadingScreen", true);
+            raiseLeaveScene();
+            if (action == 0) mainMenuLevelNav();
+            else if (action == 1) restartLevelNav();
+            else nextLevelNav();
+            return;
+        case 4: openLink(socialPageLink, "socialPageLink"); return;
+        case 5: openLink(storePageLink, "storePageLink"); return;
+        case 6: openLink(shareLink, "shareLink"); return;
+        default: return;
+    }
+}
+
+void GameControllerScript::gameOverMenu(int action) {
+    if (action < 0 || action > 2) return;
+    Time::setTimeScale(1);
+    if (currentState != GameState::isGameOver) return;
+    if (action == 2) {
+        // Straight to the crane lesson: no loading texts, and the state stays.
+        setActive(loadingScreen, "loadingScreen", true);
+        raiseLeaveScene();
+        asyncLoad = scenes().loadSceneAsync(craneLessonBuildIndex);
+        return;
+    }
+    currentState = GameState::isLoading;
+    setActive(loadingScreen, "loadingScreen", true);
+    raiseLeaveScene();
+    if (action == 0) mainMenuLevelNav();
+    else restartLevelNav();
+}
+
+void GameControllerScript::rateUsPanelFunc() {
+    Prefs::setInt(PrefKeys::gameRated, 1);
+    openLink(ratingPageLink, "ratingPageLink");
+}
+
+void GameControllerScript::openLink(const std::string& link, const char* what) const {
+    if (link.empty()) {
+        Log::error("GameControllerScript on \"" + gameObject().path() + "\": " + what + " is not set in the scene");
+        return;
+    }
+    UrlOpener::get().openUrl(link);
+}
+
+void GameControllerScript::loadLevel(int levelToLoad) {
+    asyncLoad = scenes().loadSceneAsync(levelToLoad);
+    // Held until the loading texts have run.
+    if (asyncLoad) asyncLoad->setAllowSceneActivation(false);
+}
+
+void GameControllerScript::mainMenuLevelNav() {
+    loadLevel(mainMenuBuildIndex);
+    startRoutine("mainMenuLevelLoadingText", mainMenuLevelLoadingText());
+}
+
+void GameControllerScript::restartLevelNav() {
+    loadLevel(scenes().activeBuildIndex());
+    changeImageFillAmount(3);
+    changeExcavatorPosition(3);
+    startRoutine("restartLevelLoadingText", restartLevelLoadingText());
+}
+
+void GameControllerScript::nextLevelNav() {
+    // The next scene in the build, across the end of a mode too.
+    loadLevel(scenes().activeBuildIndex() + 1);
+    changeImageFillAmount(3);
+    changeExcavatorPosition(3);
+    startRoutine("nextLevelLoadingText", nextLevelLoadingText());
+}
+
+namespace {
+
+loadingContainer* loadingHolder(const Ref<GameObject>& loadingScreen) {
+    GameObject* screen = loadingScreen.get();
+    loadingContainer* holder = screen ? screen->getComponent<loadingContainer>() : nullptr;
+    if (!holder) Log::error("GameControllerScript: the loading screen has no loadingContainer; no loading texts");
+    return holder;
+}
+
+void showLoadingText(const Ref<GameObject>& loadingScreen, const char* text) {
+    if (loadingContainer* holder = loadingHolder(loadingScreen))
+        if (holder->loadingText) holder->loadingText->setText(text);
+}
+
+void allowActivation(const std::shared_ptr<AsyncLoad>& load) {
+    if (load) load->setAllowSceneActivation(true);
+}
+
+}  // namespace
+
+Routine GameControllerScript::mainMenuLevelLoadingText() {
+    showLoadingText(loadingScreen, "Loading User Interface ... ");
+    co_await seconds(1.0f);
+    allowActivation(asyncLoad);
+}
+
+Routine GameControllerScript::restartLevelLoadingText() {
+    showLoadingText(loadingScreen, "Reinitiating Environment Data ...");
+    co_await seconds(1.0f);
+    showLoadingText(loadingScreen, "Restarting Database Connection ... ");
+    co_await seconds(1.0f);
+    showLoadingText(loadingScreen, "Everything Is Setup ... ");
+    co_await seconds(1.0f);
+    allowActivation(asyncLoad);
+}
+
+Routine GameControllerScript::nextLevelLoadingText() {
+    showLoadingText(loadingScreen, "Updating Database ...");
+    co_await seconds(1.0f);
+    showLoadingText(loadingScreen, "Changing Vehicles ...");
+    co_await seconds(1.0f);
+    showLoadingText(loadingScreen, "We Are Almost There ...");
+    co_await seconds(1.0f);
+    allowActivation(asyncLoad);
+}
+
+void GameControllerScript::changeImageFillAmount(float tweenDuration) {
+    loadingContainer* holder = loadingHolder(loadingScreen);
+    if (!holder || !holder->progressBar) return;
+    Ref<UiImage> bar = holder->progressBar;
+    Tween::value(bar.get(), 0, 1, tweenDuration, [bar](float v) {
+        if (bar) bar->setFillAmount(v);
+    });
+}
+
+void GameControllerScript::changeExcavatorPosition(float tweenDuration) {
+    loadingContainer* holder = loadingHolder(loadingScreen);
+    if (!holder || !holder->excavatorToMove) return;
+    Tween::anchoredPosition(holder->excavatorToMove.get(), holder->excavatorEndValue, tweenDuration);
+}
+
+}  // namespace gw

@@ -1,0 +1,176 @@
+#include "platform/splines/path_mover.h"
+
+#include <algorithm>
+
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/runtime.h"
+#include "platform/time.h"
+
+namespace gw {
+
+namespace {
+
+// Moves every enabled path mover once a frame, after the scripts' updates.
+class PathMoverSystem final : public FrameSystem {
+public:
+    static PathMoverSystem& of(Runtime& rt) {
+        if (auto* s = rt.service<PathMoverSystem>()) return *s;
+        return rt.addService(std::make_unique<PathMoverSystem>());
+    }
+    void add(PathMover* m) {
+        if (std::find(movers_.begin(), movers_.end(), m) == movers_.end()) movers_.push_back(m);
+    }
+    void remove(PathMover* m) {
+        auto it = std::find(movers_.begin(), movers_.end(), m);
+        if (it == movers_.end()) return;
+        if (stepping_) *it = nullptr;
+        else movers_.erase(it);
+    }
+    int order() const override { return 95; }
+    void afterUpdate() override {
+        float dt = Time::deltaTime();
+        stepping_ = true;
+        for (size_t i = 0; i < movers_.size(); ++i)
+            if (PathMover* m = movers_[i]) m->advance(dt);
+        stepping_ = false;
+        std::erase(movers_, nullptr);
+    }
+
+private:
+    std::vector<PathMover*> movers_;
+    bool stepping_ = false;
+};
+
+}  // namespace
+
+void PathMover::startMoving() {
+    moving_ = true;
+    startedOnce_ = true;
+}
+
+void PathMover::stopMoving() { moving_ = false; }
+
+void PathMover::restart() {
+    distance_ = 0;
+    direction_ = 1;
+    paused_ = false;
+    resumeAt_ = -1;
+    startMoving();
+    place();
+}
+
+void PathMover::pause() {
+    paused_ = true;
+    resumeAt_ = -1;
+}
+
+void PathMover::pauseFor(float seconds) {
+    paused_ = true;
+    resumeAt_ = Time::timeExact() + std::max(0.0f, seconds);
+}
+
+void PathMover::resume() {
+    paused_ = false;
+    resumeAt_ = -1;
+}
+
+void PathMover::setDistance(float d) {
+    SplinePath* p = path.get();
+    float len = p ? p->length() : 0;
+    distance_ = p && p->closed ? math::repeat(d, std::max(len, 1e-6f)) : math::clamp(d, 0.0f, len);
+    if (p) place();
+}
+
+float PathMover::progress() const {
+    SplinePath* p = path.get();
+    float len = p ? p->length() : 0;
+    return len > 0 ? distance_ / len : 0;
+}
+
+void PathMover::place() {
+    SplinePath* p = path.get();
+    if (!p) return;
+    transform().setPosition(p->pointAtDistance(distance_));
+    if (orientToPath) {
+        Vec3 dir = p->directionAtDistance(distance_) * float(direction_);
+        if (dir.sqrLength() > 0) transform().setRotation(Quat::lookRotation(dir));
+    }
+}
+
+void PathMover::advance(float dt) {
+    SplinePath* p = path.get();
+    if (!p) {
+        if (!reportedNoPath_) {
+            reportedNoPath_ = true;
+            Log::error("PathMover on \"" + gameObject().path() + "\" has no path to follow");
+        }
+        return;
+    }
+    if (paused_ && resumeAt_ >= 0 && Time::timeExact() >= resumeAt_) resume();
+    if (!isMoving() || dt <= 0) return;
+    float len = p->length();
+    if (len <= 0) return;
+    float d = distance_ + speed * dt * float(direction_);
+    bool hitEnd = false;
+    if (p->closed) {
+        if (d >= len || d < 0) hitEnd = true;
+        d = math::repeat(d, len);
+    } else if (d >= len || d <= 0) {
+        hitEnd = (d >= len && direction_ > 0) || (d <= 0 && direction_ < 0);
+        switch (endBehaviour) {
+            case PathEnd::Stop:
+                d = math::clamp(d, 0.0f, len);
+                if (hitEnd) moving_ = false;
+                break;
+            case PathEnd::Loop:
+                d = direction_ > 0 ? (d >= len ? d - len : d) : (d <= 0 ? d + len : d);
+                d = math::clamp(d, 0.0f, len);
+                break;
+            case PathEnd::PingPong:
+                if (d >= len) {
+                    d = len - (d - len);
+                    direction_ = -1;
+                } else if (d <= 0) {
+                    d = -d;
+                    direction_ = 1;
+                }
+                d = math::clamp(d, 0.0f, len);
+                break;
+        }
+    }
+    distance_ = d;
+    place();
+    if (hitEnd) reachedEnd.invoke();
+}
+
+void PathMover::onEnable() {
+    PathMoverSystem::of(runtime()).add(this);
+    if (moveOnStart && !startedOnce_) startMoving();
+    place();
+}
+
+void PathMover::onDisable() {
+    if (auto* s = runtime().service<PathMoverSystem>()) s->remove(this);
+}
+
+void PathMover::describe(Describe<PathMover>& d) {
+    d.field("path", &PathMover::path);
+    d.field("speed", &PathMover::speed);
+    d.field("endBehaviour", &PathMover::endBehaviour);
+    d.field("moveOnStart", &PathMover::moveOnStart);
+    d.field("orientToPath", &PathMover::orientToPath);
+    d.field("reachedEnd", &PathMover::reachedEnd);
+    d.property("distance", &PathMover::distance, &PathMover::setDistance);
+    // Setting it pauses (indefinitely) or resumes.
+    d.property("paused", &PathMover::isPaused, &PathMover::setPaused);
+    d.method("startMoving", &PathMover::startMoving);
+    d.method("stopMoving", &PathMover::stopMoving);
+    d.method("restart", &PathMover::restart);
+    d.method("pause", &PathMover::pause);
+    d.method("pauseFor", &PathMover::pauseFor);
+    d.method("resume", &PathMover::resume);
+}
+GW_REGISTER(PathMover);
+
+}  // namespace gw

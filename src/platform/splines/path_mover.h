@@ -1,0 +1,68 @@
+#pragma once
+// Moves its object along a spline path at a steady speed (units per second of game time), facing
+// the way it goes. At the end of an open path it stops, starts over from the beginning, or turns
+// back (ping-pong); a closed path simply goes round. Reaching an end raises `reachedEnd`.
+//
+// pause() holds the mover where it is until resume(); pauseFor(seconds) resumes by itself. With
+// moveOnStart the mover sets off as soon as it is enabled; otherwise startMoving() sends it.
+// `distance` is where along the path it stands (set it in the scene to start part way along).
+#include <span>
+
+#include "platform/component.h"
+#include "platform/describe.h"
+#include "platform/ref.h"
+#include "platform/scene_event.h"
+#include "platform/splines/spline_path.h"
+
+namespace gw {
+
+enum class PathEnd { Stop, Loop, PingPong };
+inline std::span<const EnumName<PathEnd>> enumNames(PathEnd) {
+    static constexpr EnumName<PathEnd> names[]{{PathEnd::Stop, "stop"}, {PathEnd::Loop, "loop"}, {PathEnd::PingPong, "pingPong"}};
+    return names;
+}
+
+class PathMover final : public Component {
+public:
+    Ref<SplinePath> path;
+    float speed = 5;
+    PathEnd endBehaviour = PathEnd::Loop;
+    bool moveOnStart = true;
+    bool orientToPath = true;
+    SceneEvent reachedEnd;
+
+    void startMoving();
+    void stopMoving();  // stands still until startMoving()
+    void restart();     // back to the start, moving
+    void pause();       // until resume()
+    void pauseFor(float seconds);
+    void resume();
+    bool isPaused() const { return paused_; }
+    // Going: started, not paused, and not stopped at an end.
+    bool isMoving() const { return moving_ && !paused_; }
+    float distance() const { return distance_; }
+    void setDistance(float d);
+    float progress() const;  // 0 at the start, 1 at the end
+    int direction() const { return direction_; }  // +1 forwards, -1 on the way back of a ping-pong
+
+    void onEnable() override;
+    void onDisable() override;
+    // One frame of travel; the path movers' system calls it.
+    void advance(float deltaTime);
+
+    static void describe(Describe<PathMover>& d);
+
+private:
+    void place();
+    void setPaused(bool on) { on ? pause() : resume(); }
+
+    float distance_ = 0;
+    int direction_ = 1;
+    bool moving_ = false;
+    bool paused_ = false;
+    double resumeAt_ = -1;  // game time of a timed pause's end; < 0 for none
+    bool startedOnce_ = false;
+    bool reportedNoPath_ = false;
+};
+
+}  // namespace gw

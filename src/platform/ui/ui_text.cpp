@@ -1,0 +1,28 @@
+#include "platform/ui/ui_text.h"
+
+#include "platform/localization/localization.h"
+
+namespace gw {
+
+void UiText::setLocalizedKey(std::string key) {
+    localizedKey_ = std::move(key);
+    refreshLocalized();
+}
+
+void UiText::refreshLocalized() {
+    if (localizedKey_.empty()) return;
+    text_ = Localization::get().text(localizedKey_, gameObject().path());
+}
+
+void UiText::awake() { refreshLocalized(); }
+
+void UiText::describe(Describe<UiText>& d) {
+    d.property("text", &UiText::text, &UiText::setText);
+    d.field("color", &UiText::color);
+    d.field("fontSize", &UiText::fontSize);
+    d.property("localizedKey", &UiText::localizedKey, &UiText::setLocalizedKey);
+    d.field("raycastTarget", &UiText::raycastTarget);
+}
+GW_REGISTER(UiText);
+
+}  // namespace gw

@@ -1,0 +1,5 @@
+#include "physics_fixture.h"
+
+namespace gw::physics_test {
+GW_REGISTER(HookRecorder);
+}

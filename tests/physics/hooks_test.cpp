@@ -1,0 +1,240 @@
+// Trigger and contact hooks: what each side hears, when, and in which order.
+#include <algorithm>
+
+#include "physics_fixture.h"
+
+namespace gw::physics_test {
+namespace {
+
+using Hooks = PhysicsTest;
+
+std::vector<std::string> entriesOf(const std::string& label) {
+    std::vector<std::string> out;
+    for (auto& e : journal())
+        if (e.rfind(label + ":", 0) == 0) out.push_back(e);
+    return out;
+}
+
+TEST_F(Hooks, BodyPassingThroughATriggerEntersStaysOnceAStepAndExits) {
+    GameObject* zone = box("zone", {0, 0, 0}, {2, 2, 2});
+    zone->getComponent<Collider>()->setTrigger(true);
+    record(zone, "zone");
+    GameObject* probe = ball("probe", {-5, 0, 0});
+    record(probe, "probe");
+    RigidBody* rb = probe->addComponent<RigidBody>();
+    rb->setUseGravity(false);
+    rb->setVelocity({10, 0, 0});
+    seconds(1.2f);
+
+    std::vector<std::string> heard = entriesOf("zone");
+    ASSERT_GE(heard.size(), 3u);
+    EXPECT_EQ(heard.front(), "zone:triggerEnter probe");
+    EXPECT_EQ(heard.back(), "zone:triggerExit probe");
+    for (size_t i = 1; i + 1 < heard.size(); ++i) EXPECT_EQ(heard[i], "zone:triggerStay probe");
+    // Overlapping for 3 m at 10 m/s: fifteen steps, the first of them the enter.
+    EXPECT_NEAR(double(heard.size() - 2), 14.0, 1.0);
+    // The probe hears the same about the zone.
+    EXPECT_EQ(count("probe:triggerEnter zone"), 1);
+    EXPECT_EQ(count("probe:triggerExit zone"), 1);
+    EXPECT_EQ(count("probe:triggerStay zone"), count("zone:triggerStay probe"));
+}
+
+enum class Leave { Deactivate, Destroy, DisableCollider, DisableZone };
+
+TEST_F(Hooks, ExitComesAtOnceWhenTheOtherSideGoesAway) {
+    const struct {
+        Leave how;
+        const char* expected;  // who hears the exit
+    } cases[] = {{Leave::Deactivate, "zone:triggerExit probe"},
+                 {Leave::Destroy, "zone:triggerExit probe"},
+                 {Leave::DisableCollider, "zone:triggerExit probe"},
+                 {Leave::DisableZone, "probe:triggerExit zone"}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        journal().clear();
+        GameObject* zone = box("zone", {0, 0, 0}, {2, 2, 2});
+        zone->getComponent<Collider>()->setTrigger(true);
+        record(zone, "zone");
+        GameObject* probe = ball("probe", {0, 0, 0});
+        record(probe, "probe");
+        probe->addComponent<RigidBody>()->setKinematic(true);
+        steps(3);
+        ASSERT_EQ(count("zone:triggerEnter probe"), 1);
+        ASSERT_EQ(count("zone:triggerStay probe"), 2);
+        switch (c.how) {
+            case Leave::Deactivate: probe->setActive(false); break;
+            case Leave::Destroy: destroy(probe); break;
+            case Leave::DisableCollider: probe->getComponent<Collider>()->setEnabled(false); break;
+            case Leave::DisableZone: zone->getComponent<Collider>()->setEnabled(false); break;
+        }
+        steps(1);  // a destroyed object goes at the end of this frame
+        int stays = count("zone:triggerStay probe");
+        EXPECT_EQ(count(c.expected), 1);
+        steps(5);
+        EXPECT_EQ(count(c.expected), 1);
+        EXPECT_LE(count("zone:triggerStay probe"), stays);
+        EXPECT_EQ(count("zone:triggerStay probe"), stays) << "no stay after the exit";
+        destroy(zone);
+        if (!probe->isDestroyed()) destroy(probe);
+        steps(1);
+    }
+}
+
+TEST_F(Hooks, ContactBeginsStaysAndEnds) {
+    GameObject* floor = ground();
+    HookRecorder* floorEars = record(floor, "ground");
+    RigidBody* crate = dynamicBox("crate", {0, 2, 0});
+    HookRecorder* crateEars = record(&crate->gameObject(), "crate");
+    seconds(1.5f);
+    EXPECT_EQ(count("crate:collisionEnter ground"), 1);
+    EXPECT_EQ(count("ground:collisionEnter crate"), 1);
+    EXPECT_GE(count("crate:collisionStay ground"), 30);
+    EXPECT_EQ(count("crate:collisionExit ground"), 0);
+
+    // What the crate was told when it landed: the ground, from below, coming up at it.
+    const Collision& landed = crateEars->lastCollision;
+    EXPECT_EQ(landed.gameObject, floor);
+    EXPECT_EQ(landed.rigidBody, nullptr);
+    ASSERT_FALSE(landed.contacts.empty());
+    for (const ContactPoint& p : landed.contacts) {
+        EXPECT_NEAR(p.normal.y, 1, 1e-3);
+        EXPECT_NEAR(p.point.y, 0, 0.1);  // it may sink in a little in the step it lands
+    }
+    for (const ContactPoint& p : crateEars->lastStay.contacts) EXPECT_NEAR(p.point.y, 0, 0.01);
+    EXPECT_EQ(crateEars->lastStay.contacts.size(), 4u);  // resting on its four bottom corners
+    EXPECT_GT(landed.relativeVelocity.y, 4);  // it fell 1.5 m
+    EXPECT_GT(landed.impulse.y, 0);
+    // The ground sees it the other way round.
+    EXPECT_EQ(floorEars->lastCollision.rigidBody, crate);
+    EXPECT_LT(floorEars->lastCollision.contacts.front().normal.y, -0.99);
+    EXPECT_LT(floorEars->lastCollision.relativeVelocity.y, -4);
+
+    crate->setVelocity({0, 8, 0});
+    seconds(0.3f);
+    EXPECT_EQ(count("crate:collisionExit ground"), 1);
+    EXPECT_EQ(count("ground:collisionExit crate"), 1);
+    int stays = count("crate:collisionStay ground");
+    seconds(0.2f);
+    EXPECT_EQ(count("crate:collisionStay ground"), stays);
+}
+
+TEST_F(Hooks, ChildColliderHooksAlsoReachTheBodysObject) {
+    GameObject* zone = box("zone", {0, 0, 0}, {2, 2, 2});
+    zone->getComponent<Collider>()->setTrigger(true);
+    RigidBody* truck = dynamicBox("truck", {0, 0, -8});
+    truck->setUseGravity(false);
+    record(&truck->gameObject(), "truck");
+    GameObject* bed = box("bed", {0, 0, -5});  // 3 m ahead of the truck
+    bed->transform().setParent(&truck->transform());
+    record(bed, "bed");
+    truck->setVelocity({0, 0, 6});
+    seconds(0.8f);  // the bed is in, the truck's own box not yet
+    std::vector<std::string> first(journal().begin(), journal().begin() + std::min<size_t>(2, journal().size()));
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0], "bed:triggerEnter zone");
+    EXPECT_EQ(first[1], "truck:triggerEnter zone");
+    EXPECT_EQ(count("truck:triggerEnter zone"), 1);
+}
+
+TEST_F(Hooks, HooksGoInTheDocumentedOrder) {
+    // Two zones side by side; a probe leaves the first and enters the second in the same step.
+    GameObject* a = box("A", {0, 0, 0}, {1, 1, 1});
+    GameObject* b = box("B", {1.4f, 0, 0}, {1, 1, 1});
+    for (GameObject* z : {a, b}) z->getComponent<Collider>()->setTrigger(true);
+    record(a, "A");
+    record(b, "B");
+    GameObject* probe = box("probe", {0, 0, 0}, {0.2f, 0.2f, 0.2f});
+    record(probe, "probe");
+    probe->addComponent<RigidBody>()->setKinematic(true);
+    steps(2);
+    journal().clear();
+    probe->transform().setPosition({1.4f, 0, 0});
+    steps(1);
+    std::vector<std::string> expected{"A:triggerExit probe", "probe:triggerExit A", "B:triggerEnter probe",
+                                      "probe:triggerEnter B"};
+    EXPECT_EQ(journal(), expected);
+
+    // Both at once: pairs in the order their colliders joined, the first collider's side first.
+    journal().clear();
+    probe->getComponent<BoxCollider>()->setSize({3, 0.2f, 0.2f});
+    probe->transform().setPosition({0.7f, 0, 0});
+    steps(1);
+    std::vector<std::string> both{"A:triggerEnter probe", "probe:triggerEnter A", "B:triggerStay probe",
+                                  "probe:triggerStay B"};
+    EXPECT_EQ(journal(), both);
+}
+
+TEST_F(Hooks, TriggersBetweenTwoStaticCollidersReportNothing) {
+    GameObject* zone = box("zone", {0, 0, 0}, {2, 2, 2});
+    zone->getComponent<Collider>()->setTrigger(true);
+    record(zone, "zone");
+    box("wall", {0, 0, 0}, {1, 1, 1});
+    steps(5);
+    EXPECT_TRUE(journal().empty());
+}
+
+struct IgnoreCase {
+    const char* name;
+    bool compound;  // the falling collider sits on a child of its body
+};
+
+TEST_F(Hooks, IgnoredPairsPassThroughEachOtherAndReportNothing) {
+    for (IgnoreCase c : {IgnoreCase{"one collider", false}, IgnoreCase{"compound child", true}}) {
+        SCOPED_TRACE(c.name);
+        journal().clear();
+        GameObject* floor = ground({10, 1, 10});
+        record(floor, "ground");
+        RigidBody* crate = nullptr;
+        Collider* falling = nullptr;
+        if (c.compound) {
+            crate = rt.createObject("crate")->addComponent<RigidBody>();
+            crate->transform().setPosition({0, 2, 0});
+            GameObject* part = box("part", {0, 2, 0.5f});
+            part->transform().setParent(&crate->transform());
+            falling = part->getComponent<Collider>();
+        } else {
+            crate = dynamicBox("crate", {0, 2, 0});
+            falling = crate->getComponent<Collider>();
+        }
+        Collider* floorCollider = floor->getComponent<Collider>();
+        ignoreCollision(*falling, *floorCollider);
+        EXPECT_TRUE(world.isIgnoringCollision(*floorCollider, *falling));
+        seconds(1.5f);
+        EXPECT_LT(crate->transform().position().y, -2);
+        EXPECT_EQ(count("ground:collisionEnter crate"), 0);
+        EXPECT_EQ(count("ground:collisionEnter part"), 0);
+
+        // Undone, the pair meets again.
+        ignoreCollision(*falling, *floorCollider, false);
+        crate->transform().setPosition({0, 2, 0});
+        crate->setVelocity(Vec3::zero());
+        seconds(1.5f);
+        EXPECT_GT(crate->transform().position().y, 0.3f);
+        EXPECT_EQ(count(c.compound ? "ground:collisionEnter part" : "ground:collisionEnter crate"), 1);
+        destroy(floor);
+        destroy(&crate->gameObject());
+        steps(1);
+    }
+}
+
+TEST_F(Hooks, AHandlerThatDestroysTheOtherSideIsSafe) {
+    class Eater : public Script {
+    public:
+        void onTriggerEnter(Collider& other) override { other.gameObject().setActive(false); }
+    };
+    GameObject* zone = box("zone", {0, 0, 0}, {4, 4, 4});
+    zone->getComponent<Collider>()->setTrigger(true);
+    zone->addComponent<Eater>();
+    record(zone, "zone");
+    GameObject* probe = ball("probe", {0, 0, 0});
+    record(probe, "probe");
+    probe->addComponent<RigidBody>()->setUseGravity(false);
+    steps(3);
+    EXPECT_FALSE(probe->activeSelf());
+    EXPECT_EQ(count("zone:triggerEnter probe"), 1);
+    EXPECT_EQ(count("zone:triggerExit probe"), 1);
+    EXPECT_EQ(count("zone:triggerStay probe"), 0);
+}
+
+}  // namespace
+}  // namespace gw::physics_test

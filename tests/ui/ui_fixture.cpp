@@ -1,0 +1,5 @@
+#include "ui_fixture.h"
+
+namespace gw::testing {
+GW_REGISTER(UiJournal);
+}
