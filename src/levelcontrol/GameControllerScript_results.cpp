@@ -2,6 +2,7 @@
 // out (main menu, restart, next level) behind the loading screen.
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -63,6 +64,15 @@ int64_t levelNumberOf(const ModeRow& row, int buildIndex) {
     int64_t offset = 0;
     for (int i = 0; i < row.buildOrder; ++i) offset += Prefs::getInt(modeTotalKeys[i]);
     return int64_t(buildIndex) - offset;
+}
+
+// "next" on the last level of a construction mode goes on to the first level of the following
+// one; that level must record and report under its own mode, not the one the menu chose.
+void followIntoNextMode(int buildIndex) {
+    const ModeRow* row = currentModeRow();
+    if (!row || row + 1 == std::end(modeRows)) return;
+    int64_t total = Prefs::getInt(modeTotalKeys[row->buildOrder]);
+    if (total > 0 && levelNumberOf(*row, buildIndex) == total) Prefs::setInt(PrefKeys::gameMode, (row + 1)->gameMode);
 }
 
 int32_t clampToInt32(double v) {
@@ -201,6 +211,7 @@ void GameControllerScript::restartLevelNav() {
 
 void GameControllerScript::nextLevelNav() {
     // The next scene in the build, across the end of a mode too.
+    followIntoNextMode(scenes().activeBuildIndex());
     loadLevel(scenes().activeBuildIndex() + 1);
     changeImageFillAmount(3);
     changeExcavatorPosition(3);

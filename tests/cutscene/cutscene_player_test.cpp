@@ -97,7 +97,7 @@ protected:
 
 TEST_F(CutsceneTest, PlaysItsTracksOverItsDurationThenStops) {
     build(false);
-    EXPECT_EQ(cutscene->state(), PlayState::Stopped);
+    EXPECT_EQ(cutscene->state(), CutsceneState::Stopped);
     cutscene->play();
     rt.runFrames(4, 0.1f);
     EXPECT_NEAR(truck->transform().position().x, 2, 1e-4);
@@ -110,13 +110,13 @@ TEST_F(CutsceneTest, PlaysItsTracksOverItsDurationThenStops) {
     rt.runFrames(5, 0.1f);
     EXPECT_TRUE(pointers->removed);
     EXPECT_NEAR(cutscene->time(), 1, 1e-4);
-    EXPECT_EQ(cutscene->state(), PlayState::Playing);
+    EXPECT_EQ(cutscene->state(), CutsceneState::Playing);
     rt.runFrames(10, 0.1f);
     // The end: the last keys are in place, the arrow is back as it was, the run is over.
     EXPECT_NEAR(truck->transform().position().x, 10, 1e-4);
     EXPECT_NEAR(truck->transform().eulerAngles().y, 90, 1e-3);
     EXPECT_FALSE(arrow->activeSelf());
-    EXPECT_EQ(cutscene->state(), PlayState::Stopped);
+    EXPECT_EQ(cutscene->state(), CutsceneState::Stopped);
     EXPECT_FLOAT_EQ(cutscene->time(), 0);
     EXPECT_EQ(pointers->ends, 1);
     rt.runFrames(10, 0.1f);
@@ -126,14 +126,14 @@ TEST_F(CutsceneTest, PlaysItsTracksOverItsDurationThenStops) {
 
 TEST_F(CutsceneTest, PlaysOnStartEachTimeItsObjectIsSwitchedOnAndStopsWhenSwitchedOff) {
     build(true);
-    EXPECT_EQ(cutscene->state(), PlayState::Playing);
+    EXPECT_EQ(cutscene->state(), CutsceneState::Playing);
     rt.runFrames(8, 0.1f);
     cutscene->gameObject().setActive(false);
-    EXPECT_EQ(cutscene->state(), PlayState::Stopped);
+    EXPECT_EQ(cutscene->state(), CutsceneState::Stopped);
     EXPECT_FALSE(arrow->activeSelf());  // it was off when the run began: reverted
     EXPECT_EQ(pointers->ends, 0);       // stopping is not finishing
     cutscene->play();
-    EXPECT_EQ(cutscene->state(), PlayState::Stopped);
+    EXPECT_EQ(cutscene->state(), CutsceneState::Stopped);
     EXPECT_TRUE(Log::contains("CutscenePlayer on \"TruckCutscene\": play() while switched off is ignored"));
     cutscene->gameObject().setActive(true);
     rt.frame(0.1f);
@@ -145,7 +145,7 @@ TEST_F(CutsceneTest, StopPauseAndTimeScale) {
     cutscene->play();
     rt.runFrames(6, 0.1f);
     cutscene->pause();
-    EXPECT_EQ(cutscene->state(), PlayState::Paused);
+    EXPECT_EQ(cutscene->state(), CutsceneState::Paused);
     rt.runFrames(5, 0.1f);
     EXPECT_NEAR(cutscene->time(), 0.6f, 1e-4);
     cutscene->play();  // on from the paused place
@@ -157,7 +157,7 @@ TEST_F(CutsceneTest, StopPauseAndTimeScale) {
     EXPECT_NEAR(truck->transform().position().x, 3.5f, 1e-4);
 
     cutscene->stop();
-    EXPECT_EQ(cutscene->state(), PlayState::Stopped);
+    EXPECT_EQ(cutscene->state(), CutsceneState::Stopped);
     EXPECT_FLOAT_EQ(cutscene->time(), 0);
     rt.runFrames(3, 0.1f);
     EXPECT_NEAR(truck->transform().position().x, 3.5f, 1e-4);  // left where it was
@@ -172,19 +172,19 @@ TEST_F(CutsceneTest, StopPauseAndTimeScale) {
 
 TEST_F(CutsceneTest, LoopStartsOverAndHoldStaysOnTheLastFrame) {
     build(false);
-    cutscene->wrapMode = WrapMode::Loop;
+    cutscene->wrapMode = CutsceneWrap::Loop;
     cutscene->play();
     rt.runFrames(25, 0.1f);
-    EXPECT_EQ(cutscene->state(), PlayState::Playing);
+    EXPECT_EQ(cutscene->state(), CutsceneState::Playing);
     EXPECT_NEAR(cutscene->time(), 0.5f, 1e-3);
     EXPECT_NEAR(truck->transform().position().x, 2.5f, 1e-2);
     EXPECT_EQ(pointers->ends, 1);
 
     cutscene->stop();
-    cutscene->wrapMode = WrapMode::Hold;
+    cutscene->wrapMode = CutsceneWrap::Hold;
     cutscene->play();
     rt.runFrames(30, 0.1f);
-    EXPECT_EQ(cutscene->state(), PlayState::Playing);
+    EXPECT_EQ(cutscene->state(), CutsceneState::Playing);
     EXPECT_FLOAT_EQ(cutscene->time(), 2);
     EXPECT_EQ(pointers->ends, 2);
 }

@@ -301,6 +301,8 @@ protected:
     }
     void loadToPlay(int buildIndex, LevelSpec s = {}) {
         loadToWaitForStart(buildIndex, std::move(s));
+        // The first level asks for the scheme.
+        if (lv.game->currentState == GameState::isControlSelection) lv.game->selectControls(0);
         lv.game->toggleEngine();
     }
     void runSeconds(float seconds, float dt = 0.05f) { rt.runFrames(int(seconds / dt + 0.5f), dt); }

@@ -94,9 +94,14 @@ TEST_F(LevelResults, ProgressScoreAndReportsByModeAndStoredValues) {
         loadToPlay(c.buildIndex, LevelSpec{.gameScore = 12.7f});
         lv.game->LevelClear();
 
-        if (c.key) EXPECT_EQ(Prefs::getInt(c.key), c.expected);
-        for (auto& k : everyClearedKey)
-            if (!c.key || k != c.key) EXPECT_EQ(Prefs::getInt(k), 1) << k << " is not this mode's";
+        if (c.key) {
+            EXPECT_EQ(Prefs::getInt(c.key), c.expected);
+        }
+        for (auto& k : everyClearedKey) {
+            if (!c.key || k != c.key) {
+                EXPECT_EQ(Prefs::getInt(k), 1) << k << " is not this mode's";
+            }
+        }
         // The score counts for every mode, mini games and free roam included.
         EXPECT_EQ(Prefs::getInt("Score"), 100 + 30 * c.buildIndex + 12 + 30);
         EXPECT_EQ(Prefs::getInt("Cash"), Prefs::getInt("Score"));
@@ -108,8 +113,12 @@ TEST_F(LevelResults, ProgressScoreAndReportsByModeAndStoredValues) {
             continue;
         }
         ASSERT_EQ(primarySeen.size(), 2u);
-        if (*c.started) EXPECT_EQ(primarySeen[0], c.started);
-        if (*c.completed) EXPECT_EQ(primarySeen[1], c.completed);
+        if (*c.started) {
+            EXPECT_EQ(primarySeen[0], c.started);
+        }
+        if (*c.completed) {
+            EXPECT_EQ(primarySeen[1], c.completed);
+        }
         EXPECT_EQ(progression->events().size(), 4u) << "a progression event and \"UserProgression\" each time";
     }
 }
@@ -307,7 +316,9 @@ TEST_F(LeavingTheLevel, EveryExitRaisesTheBroadcastOnceThenLoadsHeldBehindTheTex
         }
         runSeconds(0.2f);
         EXPECT_EQ(rt.scenes().activeBuildIndex(), destination);
-        if (destination != level) EXPECT_FALSE(before) << "the level was replaced";
+        if (destination != level) {
+            EXPECT_FALSE(before) << "the level was replaced";
+        }
     }
 }
 
@@ -366,15 +377,45 @@ TEST_F(LeavingTheLevel, TheLoadingTextsOfTheNextLevelAndTheMainMenu) {
     EXPECT_EQ(lv.loading->loadingText->text(), "Loading User Interface ... ");
 }
 
-TEST_F(LeavingTheLevel, NextOnTheLastLevelOfAModeLoadsTheFirstOfTheNext) {
+TEST_F(LeavingTheLevel, NextOnTheLastLevelOfAModeGoesOnInTheFollowingMode) {
     storeTotals(Totals{3, 2, 0, 0, 0});
     Prefs::setInt("gameMode", 0);
-    rt.scenes().registerScene(4, "RoadLevel1", [](Scene&) { root("RoadLevel1Marker"); });
+    Prefs::setInt("LevelsClearedRoad", 1);
     reachDialogue(GameState::isLevelClear);  // house level 3 of 3
     EXPECT_EQ(Prefs::getInt("LevelsCleared"), 0) << "the last level of a mode records nothing";
+    rt.scenes().registerScene(4, "RoadLevel1", [this](Scene&) { buildLevel(spec, lv); });
     lv.game->levelClearMenu(2);
+    EXPECT_EQ(Prefs::getInt("gameMode"), 2) << "the next level is road construction's";
     runSeconds(3.1f);
     EXPECT_EQ(rt.scenes().activeBuildIndex(), 4);
+
+    // Road level 1 records and reports as road construction.
+    rt.frame(1 / 60.f);
+    lv.game->toggleEngine();
+    lv.game->LevelClear();
+    EXPECT_EQ(Prefs::getInt("LevelsClearedRoad"), 2);
+    EXPECT_EQ(described(primary->events()).back(), R"(level_complete(mode_name="RC", level_number="Level_1_Completed"))");
+}
+
+TEST_F(LeavingTheLevel, OnlyTheLastLevelOfAConstructionModeChangesTheMode) {
+    struct Case {
+        const char* label;
+        int gameMode;
+        int buildIndex;
+        int modeAfter;
+    };
+    // Totals 10, 8, 6, 5, 4: the modes end at build indices 10, 18, 24, 29 and 33.
+    for (Case c : {Case{"house 10 of 10", 0, 10, 2}, Case{"road 8 of 8", 2, 18, 4}, Case{"excavator 6 of 6", 4, 24, 5},
+                   Case{"bridge 5 of 5", 5, 29, 6}, Case{"police station 4 of 4: nothing follows", 6, 33, 6},
+                   Case{"house 9 of 10", 0, 9, 0}, Case{"free roam", 1, 40, 1}, Case{"slide parking", 7, 41, 7}}) {
+        SCOPED_TRACE(c.label);
+        storeTotals(menuTotals);
+        Prefs::setInt("gameMode", c.gameMode);
+        loadToPlay(c.buildIndex);
+        lv.game->LevelClear();
+        lv.game->levelClearMenu(2);
+        EXPECT_EQ(Prefs::getInt("gameMode"), c.modeAfter);
+    }
 }
 
 TEST_F(LeavingTheLevel, ANextSceneOutsideTheBuildIsAnErrorAndTheLevelStays) {

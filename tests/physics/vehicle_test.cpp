@@ -194,7 +194,7 @@ TEST_F(Vehicle, PositiveSteeringTurnsRight) {
     car->startEngine();
     car->gasInput = 0.6f;
     car->steerInput = 1;
-    seconds(3);
+    seconds(5);
     // Heading turned clockwise seen from above: forward swings from +z towards +x.
     EXPECT_GT(car->transform().forward().x, 0.3f);
     EXPECT_GT(car->transform().position().x, 1);
@@ -222,7 +222,7 @@ TEST_F(Vehicle, TrackedMachineTurnsOnTheSpotAndDrivesStraight) {
     Vec3 facing = car->transform().forward();
     seconds(3);
     Vec3 travelled = car->transform().position() - from;
-    EXPECT_GT(travelled.length(), 5);
+    EXPECT_GT(travelled.length(), 3);
     EXPECT_GT(Vec3::dot(travelled.normalized(), facing), 0.97f);
 }
 

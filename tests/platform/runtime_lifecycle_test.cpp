@@ -428,6 +428,48 @@ TEST_F(LifecycleTest, OnDestroyThatDestroysAgainIsHarmless) {
     EXPECT_TRUE(rt.objects().empty());
 }
 
+// The frame passes over the per-frame hooks a type leaves empty; an override anywhere up the
+// class chain counts, and a type the table does not know gets every hook.
+class LateUpdatingBase : public Script {
+public:
+    void lateUpdate() override { journal.push_back(gameObject().name() + ".lateUpdate"); }
+};
+class InheritsLateUpdate : public LateUpdatingBase {
+public:
+    static void describe(Describe<InheritsLateUpdate>&) {}
+    void update() override { journal.push_back(gameObject().name() + ".update"); }
+};
+GW_REGISTER(InheritsLateUpdate);
+class UpdatesOnly : public Script {
+public:
+    static void describe(Describe<UpdatesOnly>&) {}
+    void update() override { journal.push_back(gameObject().name() + ".update"); }
+};
+GW_REGISTER(UpdatesOnly);
+
+TEST_F(LifecycleTest, HooksAreCalledWhereverTheyAreOverridden) {
+    const TypeInfo* updatesOnly = TypeRegistry::of<UpdatesOnly>();
+    const TypeInfo* inherits = TypeRegistry::of<InheritsLateUpdate>();
+    EXPECT_TRUE(updatesOnly->hasUpdate);
+    EXPECT_FALSE(updatesOnly->hasLateUpdate);
+    EXPECT_FALSE(updatesOnly->hasFixedUpdate);
+    EXPECT_TRUE(inherits->hasUpdate);
+    EXPECT_TRUE(inherits->hasLateUpdate);
+    EXPECT_FALSE(inherits->hasFixedUpdate);
+
+    struct Unlisted : Script {
+        void update() override { journal.push_back("unlisted.update"); }
+        void lateUpdate() override { journal.push_back("unlisted.lateUpdate"); }
+        void fixedUpdate() override { journal.push_back("unlisted.fixedUpdate"); }
+    };
+    rt.createObject("a")->addComponent<UpdatesOnly>();
+    rt.createObject("b")->addComponent<InheritsLateUpdate>();
+    rt.createObject("c")->addComponent<Unlisted>();
+    rt.frame(0.02f);
+    EXPECT_EQ(journal, (Journal{"unlisted.fixedUpdate", "a.update", "b.update", "unlisted.update", "b.lateUpdate",
+                                "unlisted.lateUpdate"}));
+}
+
 TEST_F(LifecycleTest, ApplicationPauseReachesActiveScripts) {
     struct Pausable : Script {
         std::vector<bool> seen;

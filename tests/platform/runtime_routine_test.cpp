@@ -3,6 +3,7 @@
 // walks them, and many at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/describe.h"
@@ -31,6 +32,11 @@ Routine say(std::string before, WaitAwaiter wait, std::string after) {
     trail.push_back(before);
     co_await std::move(wait);
     trail.push_back(after);
+}
+
+Routine noWait(bool* ran) {
+    *ran = true;
+    co_return;
 }
 
 Routine counter(int* n, WaitAwaiter (*wait)()) {
@@ -91,25 +97,33 @@ TEST_F(RoutineTest, StartRunsToTheFirstWaitAtOnce) {
     EXPECT_TRUE(probe->isRoutineRunning("r"));
     EXPECT_EQ(rt.liveRoutineCount(), 1u);
     // A routine with no wait at all is over before startRoutine returns.
-    probe->startRoutine("done", say("x", WaitAwaiter{WaitKind::None}, "y"));
+    bool ran = false;
+    probe->startRoutine("done", noWait(&ran));
+    EXPECT_TRUE(ran);
     EXPECT_FALSE(probe->isRoutineRunning("done"));
+    EXPECT_EQ(rt.liveRoutineCount(), 1u);
 }
 
 TEST_F(RoutineTest, WhereEachWaitResumesInTheFrame) {
     struct Case {
         const char* name;
         std::function<WaitAwaiter()> wait;
-        float frameSeconds;
-        std::vector<std::string> expected;  // the frame after the one that started it
+        float secondFrame;
+        std::vector<std::string> expected;  // the frame that starts it, "|", the next one
     };
     std::vector<Case> cases = {
         {"next frame: after the updates, before lateUpdate", [] { return nextFrame(); }, quick,
-         {"update", "resumed", "lateUpdate"}},
-        {"end of frame: after lateUpdate", [] { return endOfFrame(); }, quick, {"update", "lateUpdate"}},
-        {"physics step: after fixedUpdate", [] { return fixedStep(); }, 0.02f,
-         {"fixedUpdate", "resumed", "update", "lateUpdate"}},
-        {"a condition already true: with the frame's resumptions", [] { return waitUntil([] { return true; }); },
-         quick, {"update", "lateUpdate"}},
+         {"update", "started", "lateUpdate", "|", "update", "resumed", "lateUpdate"}},
+        {"end of frame: after lateUpdate, the same frame", [] { return endOfFrame(); }, quick,
+         {"update", "started", "lateUpdate", "resumed", "|", "update", "lateUpdate"}},
+        {"physics step: after the step's fixedUpdate", [] { return fixedStep(); }, 0.02f,
+         {"update", "started", "lateUpdate", "|", "fixedUpdate", "resumed", "update", "lateUpdate"}},
+        {"a condition: checked with the frame's resumptions", [] { return waitUntil([] { return true; }); }, quick,
+         {"update", "started", "resumed", "lateUpdate", "|", "update", "lateUpdate"}},
+        {"no seconds: still the next frame", [] { return seconds(0); }, quick,
+         {"update", "started", "lateUpdate", "|", "update", "resumed", "lateUpdate"}},
+        {"no real seconds: the same", [] { return realSeconds(0); }, quick,
+         {"update", "started", "lateUpdate", "|", "update", "resumed", "lateUpdate"}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,27 +137,10 @@ TEST_F(RoutineTest, WhereEachWaitResumesInTheFrame) {
         };
         trail.clear();
         local.frame(quick);
-        auto startFrame = trail;
-        trail.clear();
-        local.frame(c.frameSeconds);
-        if (c.expected.size() == 2) {
-            // End of frame and a condition already true resume in the frame that started them.
-            auto& f = startFrame;
-            EXPECT_NE(std::find(f.begin(), f.end(), "resumed"), f.end());
-            EXPECT_EQ(std::find(trail.begin(), trail.end(), "resumed"), trail.end());
-        } else {
-            EXPECT_EQ(trail, c.expected);
-        }
+        trail.push_back("|");
+        local.frame(c.secondFrame);
+        EXPECT_EQ(trail, c.expected);
     }
-}
-
-TEST_F(RoutineTest, EndOfFrameComesAfterLateUpdate) {
-    probe->whenUpdated = [&] {
-        probe->whenUpdated = nullptr;
-        probe->startRoutine("r", say("started", endOfFrame(), "resumed"));
-    };
-    rt.frame(quick);
-    EXPECT_EQ(trail, (std::vector<std::string>{"update", "started", "lateUpdate", "resumed"}));
 }
 
 TEST_F(RoutineTest, SecondsAreGameTime) {
@@ -193,7 +190,7 @@ TEST_F(RoutineTest, WaitUntilChecksOncePerFrame) {
 TEST_F(RoutineTest, FixedStepWaitsForTheNextPhysicsStep) {
     int n = 0;
     probe->startRoutine("steps", counter(&n, fixedStep));
-    rt.runFrames(4, quick);  // 0.016 s: no step yet
+    rt.runFrames(3, quick);  // 0.016 s in all: no step yet
     EXPECT_EQ(n, 1);
     rt.frame(quick);  // 0.02 s: one
     EXPECT_EQ(n, 2);
@@ -307,44 +304,46 @@ TEST_F(RoutineTest, ARoutineThatDestroysItsOwnObject) {
 }
 
 TEST_F(RoutineTest, RoutinesStartingAndStoppingOthersWhileTheyRun) {
-    // Enough new routines to move the list in memory while the runtime walks it.
+    // A nested routine starts enough others to move the list in memory while the runtime walks
+    // it, and stops one further down the list; then it ends and hands back to its parent.
     std::vector<int> counts(40, 0);
     int victim = 0;
-    probe->startRoutine("victim", counter(&victim, nextFrame));
-    auto spawner = [&]() -> Routine {
+    auto spawnMany = [&]() -> Routine {
         co_await nextFrame();
         for (size_t i = 0; i < counts.size(); ++i) probe->startRoutine("spawned", counter(&counts[i], nextFrame));
         probe->stopRoutine("victim");
+    };
+    auto spawner = [&]() -> Routine {
+        co_await spawnMany();
+        trail.push_back("spawner between");
         co_await nextFrame();
         trail.push_back("spawner done");
     };
-    int alive = 0;
-    auto nestedSpawner = [&]() -> Routine {
-        co_await child("nested", 1, &alive);  // a nested leaf ends while the list has moved
-        trail.push_back("nested spawner done");
-    };
-    probe->startRoutine("nested", nestedSpawner());
     probe->startRoutine("spawner", spawner());
-    rt.frame(quick);  // the spawner runs
+    probe->startRoutine("victim", counter(&victim, nextFrame));
+    rt.frame(quick);
+    EXPECT_EQ(std::count(trail.begin(), trail.end(), "spawner between"), 1);
+    EXPECT_EQ(victim, 1);  // stopped before its turn came
+    for (int n : counts) EXPECT_EQ(n, 1);  // run to their first wait, not resumed in the same walk
     rt.frame(quick);
     EXPECT_EQ(std::count(trail.begin(), trail.end(), "spawner done"), 1);
-    EXPECT_EQ(std::count(trail.begin(), trail.end(), "nested spawner done"), 1);
-    EXPECT_EQ(victim, 2);
-    for (int n : counts) EXPECT_EQ(n, 2);  // started (1) and resumed once
+    for (int n : counts) EXPECT_EQ(n, 2);
     EXPECT_EQ(rt.liveRoutineCount(), counts.size());
-    EXPECT_EQ(alive, 0);
+    EXPECT_FALSE(probe->isRoutineRunning("victim"));
 }
 
 TEST_F(RoutineTest, RoutinesStopWhenTheirScriptDoes) {
     struct Case {
         const char* name;
         std::function<void(RoutineProbe*)> stop, resume;
+        int count;  // resumptions in all
     };
     std::vector<Case> cases = {
-        {"disabled", [](RoutineProbe* p) { p->setEnabled(false); }, [](RoutineProbe* p) { p->setEnabled(true); }},
+        {"disabled", [](RoutineProbe* p) { p->setEnabled(false); }, [](RoutineProbe* p) { p->setEnabled(true); }, 3},
         {"deactivated", [](RoutineProbe* p) { p->gameObject().setActive(false); },
-         [](RoutineProbe* p) { p->gameObject().setActive(true); }},
-        {"destroyed", [](RoutineProbe* p) { p->runtime().destroy(p); }, [](RoutineProbe*) {}},
+         [](RoutineProbe* p) { p->gameObject().setActive(true); }, 3},
+        // Destruction waits for the end of the frame, and so the routine runs that frame still.
+        {"destroyed", [](RoutineProbe* p) { p->runtime().destroy(p); }, [](RoutineProbe*) {}, 4},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -358,7 +357,7 @@ TEST_F(RoutineTest, RoutinesStopWhenTheirScriptDoes) {
         local.frame(quick);
         c.resume(p);
         local.runFrames(3, quick);
-        EXPECT_EQ(n, 3);
+        EXPECT_EQ(n, c.count);
         EXPECT_EQ(local.liveRoutineCount(), 0u);
     }
 }

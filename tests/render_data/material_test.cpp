@@ -160,7 +160,7 @@ TEST_F(MaterialTest, SceneFileNamesMaterialsMeshAndSizeAndCloningKeepsTheSharing
     ASSERT_EQ(cab->sharedMaterials().size(), 2u);
     EXPECT_EQ(cab->sharedMaterial(), MaterialLibrary::find("test.yellow"));
     EXPECT_TRUE(cab->isVisible());
-    Bounds b = cab->worldBounds();
+    MeshBounds b = cab->worldBounds();
     EXPECT_NEAR(b.center.y, 1.5f, 1e-5);
     EXPECT_NEAR(b.size.y, 3, 1e-5);
 

@@ -78,8 +78,7 @@ TEST_F(SplineTest, BezierSegmentsFollowTheirHandles) {
     SplinePath* odd = path(SplineKind::Bezier, {a, b, c, d, {20, 0, 0}});
     EXPECT_EQ(odd->segmentCount(), 1);
     odd->length();
-    EXPECT_TRUE(Log::contains("a open Bézier path takes 3k + 1 points; the last 1 are left out") ||
-                Log::contains("Bézier path takes 3k + 1 points; the last 1 are left out"));
+    EXPECT_TRUE(Log::contains("SplinePath on \"Road\": an open Bézier path takes 3k + 1 points; the last 1 are left out"));
 }
 
 TEST_F(SplineTest, PausedIndefinitelyUntilResumedOrForAWhile) {
@@ -97,9 +96,10 @@ TEST_F(SplineTest, PausedIndefinitelyUntilResumedOrForAWhile) {
     car->pauseFor(2);
     rt.runFrames(19, 0.1f);
     EXPECT_NEAR(car->distance(), 10, 1e-3);
-    rt.runFrames(6, 0.1f);
+    rt.runFrames(2, 0.1f);  // the pause ended at 2 s and the car went on within that frame
     EXPECT_FALSE(car->isPaused());
-    EXPECT_NEAR(car->distance(), 15, 0.2);
+    EXPECT_GT(car->distance(), 10.5f);
+    EXPECT_LE(car->distance(), 12.01f);
 }
 
 TEST_F(SplineTest, AtTheEndItStopsStartsOverOrTurnsBack) {

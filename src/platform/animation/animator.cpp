@@ -293,6 +293,11 @@ void Animator::resetTrigger(std::string_view name) {
     if (Param* p = findParam(name, AnimatorParameterType::Trigger, "resetTrigger")) p->value = 0;
 }
 
+bool Animator::isTriggerSet(std::string_view name) const {
+    const Param* p = findParam(name, AnimatorParameterType::Trigger, "isTriggerSet");
+    return p && p->value != 0;
+}
+
 void Animator::setParameterValue(std::string_view name, float value) {
     ensureReady();
     for (Param& p : params_)

@@ -95,6 +95,7 @@ public:
     float getFloat(std::string_view name) const;
     void setTrigger(std::string_view name);
     void resetTrigger(std::string_view name);
+    bool isTriggerSet(std::string_view name) const;  // set and not yet used by a transition
     bool hasParameter(std::string_view name) const;
     // The type of a parameter; false when there is none of that name.
     bool parameterType(std::string_view name, AnimatorParameterType& type) const;

@@ -130,18 +130,18 @@ void CutscenePlayer::checkBindings() {
 // ---------------------------------------------------------------- playback
 
 void CutscenePlayer::play() {
-    if (state_ == PlayState::Playing) return;
+    if (state_ == CutsceneState::Playing) return;
     if (!isActiveAndEnabled()) {
         Log::warning(who() + ": play() while switched off is ignored");
         return;
     }
-    if (state_ == PlayState::Paused) {
-        state_ = PlayState::Playing;
+    if (state_ == CutsceneState::Paused) {
+        state_ = CutsceneState::Playing;
         return;
     }
     reported_.clear();
     ++runId_;
-    state_ = PlayState::Playing;
+    state_ = CutsceneState::Playing;
     firstStep_ = true;
     finishedRaised_ = false;
     activeBefore_.assign(timeline.tracks.size(), true);
@@ -152,16 +152,16 @@ void CutscenePlayer::play() {
 }
 
 void CutscenePlayer::pause() {
-    if (state_ == PlayState::Playing) state_ = PlayState::Paused;
+    if (state_ == CutsceneState::Playing) state_ = CutsceneState::Paused;
 }
 
 void CutscenePlayer::stop() {
-    if (state_ == PlayState::Stopped) return;
+    if (state_ == CutsceneState::Stopped) return;
     halt();
 }
 
 void CutscenePlayer::halt() {
-    state_ = PlayState::Stopped;
+    state_ = CutsceneState::Stopped;
     ++runId_;
     applyAfterEnd();
     time_ = 0;
@@ -186,17 +186,17 @@ void CutscenePlayer::applyAfterEnd() {
 
 void CutscenePlayer::setTime(float seconds) {
     time_ = math::clamp(seconds, 0.0f, duration());
-    if (state_ != PlayState::Stopped) pose(time_);
+    if (state_ != CutsceneState::Stopped) pose(time_);
 }
 
-void CutscenePlayer::setStateByName(PlayState s) {
+void CutscenePlayer::setStateByName(CutsceneState s) {
     switch (s) {
-        case PlayState::Playing: play(); break;
-        case PlayState::Paused:
-            if (state_ == PlayState::Stopped) play();
+        case CutsceneState::Playing: play(); break;
+        case CutsceneState::Paused:
+            if (state_ == CutsceneState::Stopped) play();
             pause();
             break;
-        case PlayState::Stopped: stop(); break;
+        case CutsceneState::Stopped: stop(); break;
     }
 }
 
@@ -255,7 +255,7 @@ void CutscenePlayer::fireBetween(float from, float to, bool includeFrom) {
     const unsigned run = runId_;
     for (const Hit& h : hits) {
         // A marker's event may stop, pause or restart the cutscene: the rest belongs to that run.
-        if (runId_ != run || state_ != PlayState::Playing) return;
+        if (runId_ != run || state_ != CutsceneState::Playing) return;
         const TimelineTrack& track = timeline.tracks[h.track];
         if (track.kind == TrackKind::Signal) {
             track.markers[h.item].event.invoke();
@@ -269,7 +269,7 @@ void CutscenePlayer::fireBetween(float from, float to, bool includeFrom) {
 }
 
 void CutscenePlayer::advance(float dt) {
-    if (state_ != PlayState::Playing) return;
+    if (state_ != CutsceneState::Playing) return;
     if (firstStep_)
         for (auto& t : timeline.tracks)
             std::stable_sort(t.keys.begin(), t.keys.end(), [](auto& a, auto& b) { return a.time < b.time; });
@@ -279,42 +279,42 @@ void CutscenePlayer::advance(float dt) {
     float to = from + dt;
     bool include = firstStep_;
     firstStep_ = false;
-    if (wrapMode == WrapMode::Loop && d > 0) {
+    if (wrapMode == CutsceneWrap::Loop && d > 0) {
         while (to >= d) {
             fireBetween(from, d, include);
-            if (runId_ != run || state_ != PlayState::Playing) return;
+            if (runId_ != run || state_ != CutsceneState::Playing) return;
             from = 0;
             include = true;
             to -= d;
             if (!finishedRaised_) {
                 finishedRaised_ = true;
                 finished.invoke();
-                if (runId_ != run || state_ != PlayState::Playing) return;
+                if (runId_ != run || state_ != CutsceneState::Playing) return;
             }
         }
         fireBetween(from, to, include);
-        if (runId_ != run || state_ != PlayState::Playing) return;
+        if (runId_ != run || state_ != CutsceneState::Playing) return;
         time_ = to;
         pose(time_);
         return;
     }
     if (to < d) {
         fireBetween(from, to, include);
-        if (runId_ != run || state_ != PlayState::Playing) return;
+        if (runId_ != run || state_ != CutsceneState::Playing) return;
         time_ = to;
         pose(time_);
         return;
     }
-    if (wrapMode == WrapMode::Hold && finishedRaised_) return;  // holding on the last frame
+    if (wrapMode == CutsceneWrap::Hold && finishedRaised_) return;  // holding on the last frame
     fireBetween(from, d, include);
-    if (runId_ != run || state_ != PlayState::Playing) return;
+    if (runId_ != run || state_ != CutsceneState::Playing) return;
     time_ = d;
     pose(d);
     end();
 }
 
 void CutscenePlayer::end() {
-    if (wrapMode != WrapMode::Hold) halt();
+    if (wrapMode != CutsceneWrap::Hold) halt();
     finishedRaised_ = true;
     finished.invoke();
 }

@@ -24,16 +24,16 @@
 
 namespace gw {
 
-enum class PlayState { Stopped, Playing, Paused };
-inline std::span<const EnumName<PlayState>> enumNames(PlayState) {
-    static constexpr EnumName<PlayState> names[]{
-        {PlayState::Stopped, "stopped"}, {PlayState::Playing, "playing"}, {PlayState::Paused, "paused"}};
+enum class CutsceneState { Stopped, Playing, Paused };
+inline std::span<const EnumName<CutsceneState>> enumNames(CutsceneState) {
+    static constexpr EnumName<CutsceneState> names[]{
+        {CutsceneState::Stopped, "stopped"}, {CutsceneState::Playing, "playing"}, {CutsceneState::Paused, "paused"}};
     return names;
 }
 
-enum class WrapMode { None, Hold, Loop };
-inline std::span<const EnumName<WrapMode>> enumNames(WrapMode) {
-    static constexpr EnumName<WrapMode> names[]{{WrapMode::None, "none"}, {WrapMode::Hold, "hold"}, {WrapMode::Loop, "loop"}};
+enum class CutsceneWrap { None, Hold, Loop };
+inline std::span<const EnumName<CutsceneWrap>> enumNames(CutsceneWrap) {
+    static constexpr EnumName<CutsceneWrap> names[]{{CutsceneWrap::None, "none"}, {CutsceneWrap::Hold, "hold"}, {CutsceneWrap::Loop, "loop"}};
     return names;
 }
 
@@ -47,7 +47,7 @@ class CutscenePlayer final : public Component {
 public:
     Timeline timeline;
     bool playOnAwake = true;
-    WrapMode wrapMode = WrapMode::None;
+    CutsceneWrap wrapMode = CutsceneWrap::None;
     std::vector<CutsceneBinding> bindings;
     SceneEvent finished;
 
@@ -56,8 +56,8 @@ public:
     void play();
     void pause();
     void stop();
-    PlayState state() const { return state_; }
-    bool isPlaying() const { return state_ == PlayState::Playing; }
+    CutsceneState state() const { return state_; }
+    bool isPlaying() const { return state_ == CutsceneState::Playing; }
     float time() const { return time_; }
     // Moves to a time (within 0..duration) and, unless stopped, poses the tracks there; markers
     // in between do not fire.
@@ -90,10 +90,10 @@ private:
     void report(const std::string& key, const std::string& text);
     std::string who() const;
 
-    void setStateByName(PlayState s);
+    void setStateByName(CutsceneState s);
     void playMethod() { play(); }
 
-    PlayState state_ = PlayState::Stopped;
+    CutsceneState state_ = CutsceneState::Stopped;
     float time_ = 0;
     bool firstStep_ = false;
     bool finishedRaised_ = false;

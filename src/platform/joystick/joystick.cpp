@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/input/input.h"
+
 namespace gw {
 
 void Joystick::setHorizontal(float v) { horizontal_ = math::clamp(v, -1.0f, 1.0f); }
@@ -11,28 +13,59 @@ void Joystick::setAxes(float h, float v) {
     setVertical(v);
 }
 
+int Joystick::touchAt(Vec2 at, bool began) const {
+    for (const Touch& t : Input::get().frameTouches())
+        if (t.position == at && (!began || t.phase == TouchPhase::Began)) return t.id;
+    return -1;
+}
+
+bool Joystick::fromOwner(Vec2 at) const {
+    if (owner_ < 0) return true;
+    for (const Touch& t : Input::get().frameTouches())
+        if (t.id == owner_) return t.position == at;
+    return false;
+}
+
+bool Joystick::ownerStillDown() const {
+    for (const Touch& t : Input::get().frameTouches())
+        if (t.id == owner_) return t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
+    return false;
+}
+
 void Joystick::press() {
     if (!canInteract() || held_) return;
     held_ = true;
+    owner_ = -1;
 }
 
 void Joystick::release(bool) {
     if (!held_) return;
+    // A second finger let go or was taken away while the first still holds on.
+    if (!lifting_ && canInteract() && owner_ >= 0 && ownerStillDown()) return;
     held_ = false;
+    owner_ = -1;
     setAxes(0, 0);
 }
 
 void Joystick::pointerDown(Vec2 at, const UiArea& area) {
     if (!canInteract() || held_) return;
     held_ = true;
+    owner_ = touchAt(at, true);
     center_ = floating ? at : area.center();
     follow(at, area);
 }
 
 void Joystick::pointerMove(Vec2 at, const UiArea& area) {
-    if (!held_) return;
+    if (!held_ || !fromOwner(at)) return;
     if (!floating) center_ = area.center();  // the element may have moved under the finger
     follow(at, area);
+}
+
+void Joystick::pointerUp(Vec2 at, const UiArea&, bool inside) {
+    if (!held_ || !fromOwner(at)) return;
+    lifting_ = true;
+    release(inside);
+    lifting_ = false;
 }
 
 void Joystick::follow(Vec2 at, const UiArea& area) {

@@ -7,7 +7,8 @@
 // to stand still); the finger's next move takes over again.
 //
 // Touches reach it through the UI system, in drawing order like every other UI element, so a
-// button drawn over the joystick keeps its touches.
+// button drawn over the joystick keeps its touches. The finger that took hold of it drives it
+// until it lifts; a second finger landing on it changes nothing.
 #include <span>
 
 #include "platform/describe.h"
@@ -44,14 +45,21 @@ public:
     void release(bool inside = true) override;
     void pointerDown(Vec2 at, const UiArea& area) override;
     void pointerMove(Vec2 at, const UiArea& area) override;
+    void pointerUp(Vec2 at, const UiArea& area, bool inside) override;
 
     static void describe(Describe<Joystick>& d);
 
 private:
     void follow(Vec2 at, const UiArea& area);
+    // The UI hands on positions without saying whose finger they are: the frame's touches tell.
+    int touchAt(Vec2 at, bool began) const;
+    bool fromOwner(Vec2 at) const;
+    bool ownerStillDown() const;
 
     float horizontal_ = 0, vertical_ = 0;
     Vec2 center_;
+    int owner_ = -1;  // the touch that holds it; -1 when taken without one
+    bool lifting_ = false;
 };
 
 }  // namespace gw

@@ -335,12 +335,7 @@ void CarController::beforePhysicsStep(float dt) {
     }
 
     // Tracks turn the machine about its own up axis at the rate the steering asks for.
-    if (tracked && steer != 0) {
-        Vec3 up = t.up();
-        float current = Vec3::dot(rb->angularVelocity(), up);
-        float target = steer * trackTurnRate * math::deg2Rad;
-        rb->addTorque(up * (target - current), ForceMode::VelocityChange);
-    }
+    world_->setVehicleTurn(*this, tracked && steer != 0, steer * trackTurnRate * math::deg2Rad);
 
     // Rolling resistance against the motion along the vehicle, while a wheel touches the ground.
     bool grounded = false;

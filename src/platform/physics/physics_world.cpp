@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +42,7 @@ constexpr int colliderTag = 2;
 
 // Contact points further apart than this do not count as touching.
 constexpr float touchDistance = 0.01f;
+
 
 bool samePose(Vec3 p, Quat q, Vec3 lastP, Quat lastQ) {
     float tolerance = 1e-5f + 2e-7f * (std::fabs(lastP.x) + std::fabs(lastP.y) + std::fabs(lastP.z));
@@ -155,6 +157,8 @@ struct VehicleRecord {
     std::unique_ptr<VehicleRaycaster> raycaster;
     std::unique_ptr<btRaycastVehicle> vehicle;
     btRaycastVehicle::btVehicleTuning tuning;
+    bool turning = false;  // skid steering: the chassis turns at this rate about its up axis
+    float turnRate = 0;    // radians per second
 };
 
 }  // namespace detail
@@ -164,35 +168,152 @@ using detail::ColliderRecord;
 using detail::JointRecord;
 using detail::VehicleRecord;
 
+// ------------------------------------------------------------------ ray tests
+
+namespace {
+
+// Bullet's ray tests against convex shapes are iterative: on a large box they drift or miss
+// outright (a wheel ray of 0.8 m on a 2 km slab misses a third of the time). Boxes and spheres,
+// the usual ground and obstacles, are tested exactly here; Bullet's broadphase picks the
+// candidates and its own test is kept for the other shapes. Like Bullet's, these tests ignore a
+// shape the ray starts in.
+struct RayHitFound {
+    btScalar fraction;
+    const btCollisionObject* object;
+    int child;  // in a compound, else -1
+    btVector3 normal;
+};
+
+bool rayBox(const btVector3& from, const btVector3& to, const btBoxShape& box, const btTransform& at,
+            btScalar& fraction, btVector3& normal) {
+    btTransform inv = at.inverse();
+    btVector3 o = inv * from, e = inv * to, d = e - o;
+    btVector3 half = box.getHalfExtentsWithMargin();
+    btScalar enter = -BT_LARGE_FLOAT, exit = BT_LARGE_FLOAT;
+    int axis = -1;
+    btScalar sign = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (btFabs(d[i]) < btScalar(1e-12)) {
+            if (o[i] < -half[i] || o[i] > half[i]) return false;
+            continue;
+        }
+        btScalar t1 = (-half[i] - o[i]) / d[i], t2 = (half[i] - o[i]) / d[i];
+        btScalar s = -1;
+        if (t1 > t2) std::swap(t1, t2), s = 1;
+        if (t1 > enter) enter = t1, axis = i, sign = s;
+        exit = std::min(exit, t2);
+        if (enter > exit) return false;
+    }
+    if (axis < 0 || enter < 0 || enter > 1) return false;  // inside, or beyond the ray
+    btVector3 n(0, 0, 0);
+    n[axis] = sign;
+    fraction = enter;
+    normal = at.getBasis() * n;
+    return true;
+}
+
+bool raySphere(const btVector3& from, const btVector3& to, btScalar radius, const btTransform& at, btScalar& fraction,
+               btVector3& normal) {
+    btVector3 c = at.getOrigin(), d = to - from, m = from - c;
+    btScalar a = d.dot(d), b = m.dot(d), k = m.dot(m) - radius * radius;
+    if (k <= 0 || a <= 0) return false;  // starts inside
+    btScalar disc = b * b - a * k;
+    if (disc < 0) return false;
+    btScalar t = (-b - btSqrt(disc)) / a;
+    if (t < 0 || t > 1) return false;
+    fraction = t;
+    normal = (m + d * t).normalized();
+    return true;
+}
+
+template <class Accept>
+void rayQuery(btCollisionWorld& world, const btVector3& from, const btVector3& to, const Accept& accept,
+              std::vector<RayHitFound>& found) {
+    struct Candidates final : btBroadphaseRayCallback {
+        std::vector<const btCollisionObject*> objects;
+        const Accept* accept = nullptr;
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if ((*accept)(o)) objects.push_back(o);
+            return true;
+        }
+    } candidates;
+    candidates.accept = &accept;
+    btVector3 dir = to - from;
+    btScalar length = dir.length();
+    if (length <= 0) return;
+    dir /= length;
+    for (int i = 0; i < 3; ++i) {
+        candidates.m_rayDirectionInverse[i] = dir[i] == 0 ? BT_LARGE_FLOAT : btScalar(1) / dir[i];
+        candidates.m_signs[i] = candidates.m_rayDirectionInverse[i] < 0;
+    }
+    candidates.m_lambda_max = length;
+    world.getBroadphase()->rayTest(from, to, candidates);
+
+    auto testShape = [&](const btCollisionObject* o, const btCollisionShape* shape, const btTransform& at, int child) {
+        btScalar fraction = 0;
+        btVector3 normal;
+        bool hit = false;
+        switch (shape->getShapeType()) {
+            case BOX_SHAPE_PROXYTYPE:
+                hit = rayBox(from, to, *static_cast<const btBoxShape*>(shape), at, fraction, normal);
+                break;
+            case SPHERE_SHAPE_PROXYTYPE:
+                hit = raySphere(from, to, static_cast<const btSphereShape*>(shape)->getRadius(), at, fraction, normal);
+                break;
+            case EMPTY_SHAPE_PROXYTYPE: break;
+            default: {
+                btCollisionWorld::ClosestRayResultCallback cb(from, to);
+                cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+                btTransform f(btQuaternion::getIdentity(), from), t(btQuaternion::getIdentity(), to);
+                btCollisionWorld::rayTestSingle(f, t, const_cast<btCollisionObject*>(o), shape, at, cb);
+                if (cb.hasHit()) hit = true, fraction = cb.m_closestHitFraction, normal = cb.m_hitNormalWorld;
+                break;
+            }
+        }
+        if (hit) found.push_back(RayHitFound{fraction, o, child, normal.normalized()});
+    };
+    for (const btCollisionObject* o : candidates.objects) {
+        const btCollisionShape* shape = o->getCollisionShape();
+        const btTransform& at = o->getWorldTransform();
+        if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+            auto* compound = static_cast<const btCompoundShape*>(shape);
+            for (int i = 0; i < compound->getNumChildShapes(); ++i)
+                testShape(o, compound->getChildShape(i), at * compound->getChildTransform(i), i);
+        } else {
+            testShape(o, shape, at, -1);
+        }
+    }
+    std::stable_sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.fraction < b.fraction; });
+}
+
+}  // namespace
+
 namespace detail {
 
 // Wheels see solid colliders other than their own chassis; a static hit stands on the fixed body.
 struct VehicleRaycaster final : btVehicleRaycaster {
-    btDynamicsWorld* world = nullptr;
+    btCollisionWorld* world = nullptr;
     const btCollisionObject* chassis = nullptr;
+    std::vector<RayHitFound> found;
 
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-        struct Callback : btCollisionWorld::ClosestRayResultCallback {
-            const btCollisionObject* chassis;
-            Callback(const btVector3& a, const btVector3& b, const btCollisionObject* c)
-                : ClosestRayResultCallback(a, b), chassis(c) {}
-            bool needsCollision(btBroadphaseProxy* proxy) const override {
-                auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-                if (o == chassis || !o->hasContactResponse()) return false;
-                if (o->getUserIndex() == colliderTag) {
-                    auto* r = static_cast<const ColliderRecord*>(o->getUserPointer());
-                    if (r->owner && r->owner->bt.get() == chassis) return false;
-                }
-                return ClosestRayResultCallback::needsCollision(proxy);
+        auto accept = [this](const btCollisionObject* o) {
+            if (o == chassis || !o->hasContactResponse()) return false;
+            if (o->getUserIndex() == colliderTag) {
+                auto* r = static_cast<const ColliderRecord*>(o->getUserPointer());
+                if (r->owner && r->owner->bt.get() == chassis) return false;
             }
+            return o->getUserIndex() == colliderTag || o->getUserIndex() == bodyTag;
         };
-        Callback cb(from, to, chassis);
-        world->rayTest(from, to, cb);
-        if (!cb.hasHit()) return nullptr;
-        result.m_hitPointInWorld = cb.m_hitPointWorld;
-        result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
-        result.m_distFraction = cb.m_closestHitFraction;
-        const btRigidBody* body = btRigidBody::upcast(cb.m_collisionObject);
+        found.clear();
+        rayQuery(*world, from, to, accept, found);
+        if (found.empty()) return nullptr;
+        const RayHitFound& hit = found.front();
+        result.m_hitPointInWorld = from.lerp(to, hit.fraction);
+        result.m_hitNormalInWorld = hit.normal;
+        result.m_distFraction = hit.fraction;
+        const btRigidBody* body = btRigidBody::upcast(hit.object);
         return body ? const_cast<btRigidBody*>(body) : &btTypedConstraint::getFixedBody();
     }
 };
@@ -292,9 +413,7 @@ struct PhysicsWorld::Impl {
     }
 
     ~Impl() {
-        // Constraints and actions first: they point at bodies.
-        for (auto& v : vehicles)
-            if (v->vehicle) world.removeAction(v->vehicle.get());
+        // Constraints first: they point at bodies.
         for (auto& j : joints)
             if (j->constraint) world.removeConstraint(j->constraint.get());
         for (auto& b : bodies)
@@ -595,7 +714,6 @@ struct PhysicsWorld::Impl {
     }
 
     void dropVehicle(VehicleRecord& v) {
-        if (v.vehicle) world.removeAction(v.vehicle.get());
         v.vehicle.reset();
         v.raycaster.reset();
         if (v.chassis) v.chassis->hasVehicle = false;
@@ -1076,7 +1194,7 @@ struct PhysicsWorld::Impl {
             info.m_maxSuspensionForce = mass * 9.81f * 20;
         }
         v.controls.assign(v.wheels.size(), WheelControl{});
-        world.addAction(v.vehicle.get());
+        // Not an action of the world: updated by hand just before each step (see step()).
     }
 
     void updateVehicles() {
@@ -1458,6 +1576,19 @@ struct PhysicsWorld::Impl {
                     v->vehicle->setBrake(std::max(0.0f, c.brake) * dt, i);
                     v->vehicle->setSteeringValue(c.steering * math::deg2Rad, i);
                 }
+        // Wheels push before the step rather than after it (as a Bullet action would): a vehicle
+        // standing still then reports no speed, instead of the push that holds it up.
+        for (auto& v : vehicles) {
+            if (!v->vehicle || !v->chassis || v->chassis->builtKinematic) continue;
+            v->vehicle->updateVehicle(dt);
+            if (v->turning) {
+                // After the wheels' grip, so that the tracks skid round at the asked rate.
+                btRigidBody& chassis = *v->chassis->bt;
+                btVector3 up = chassis.getWorldTransform().getBasis().getColumn(1);
+                btVector3 w = chassis.getAngularVelocity();
+                chassis.setAngularVelocity(w + up * (v->turnRate - w.dot(up)));
+            }
+        }
         std::vector<char> wasActive(bodies.size());
         for (size_t i = 0; i < bodies.size(); ++i) {
             BodyRecord& b = *bodies[i];
@@ -1483,49 +1614,24 @@ struct PhysicsWorld::Impl {
         float length = std::isfinite(maxDistance) ? maxDistance : 1e6f;
         btVector3 from = toBt(origin), to = toBt(origin + dir * length);
 
-        struct Callback final : btCollisionWorld::RayResultCallback {
-            int layerMask;
-            bool withTriggers;
-            bool nearestOnly;
-            struct Found {
-                float fraction;
-                ColliderRecord* collider;
-                btVector3 normal;
-            };
-            std::vector<Found> found;
-            bool needsCollision(btBroadphaseProxy* proxy) const override {
-                auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-                if (o->getUserIndex() != bodyTag && o->getUserIndex() != colliderTag) return false;
-                if (!withTriggers && standsForTrigger(o)) return false;
-                return true;
-            }
-            btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-                int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-                ColliderRecord* c = colliderAt(r.m_collisionObject, index);
-                if (!c) return m_closestHitFraction;
-                if (!((1 << (c->collider->gameObject().layer() & 31)) & layerMask)) return m_closestHitFraction;
-                btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                                 : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-                found.push_back(Found{float(r.m_hitFraction), c, n});
-                if (nearestOnly && r.m_hitFraction < m_closestHitFraction) m_closestHitFraction = r.m_hitFraction;
-                m_collisionObject = r.m_collisionObject;
-                return m_closestHitFraction;
-            }
-        } cb;
-        cb.layerMask = layerMask;
-        cb.withTriggers = triggers == TriggerQuery::Collide;
-        cb.nearestOnly = nearestOnly;
-        world.rayTest(from, to, cb);
-        std::stable_sort(cb.found.begin(), cb.found.end(), [](auto& a, auto& b) { return a.fraction < b.fraction; });
-        for (auto& f : cb.found) {
+        bool withTriggers = triggers == TriggerQuery::Collide;
+        auto accept = [withTriggers](const btCollisionObject* o) {
+            if (o->getUserIndex() != bodyTag && o->getUserIndex() != colliderTag) return false;
+            return withTriggers || !standsForTrigger(o);
+        };
+        std::vector<RayHitFound> found;
+        rayQuery(world, from, to, accept, found);
+        for (auto& f : found) {
+            ColliderRecord* c = colliderAt(f.object, f.child);
+            if (!c || !((1 << (c->collider->gameObject().layer() & 31)) & layerMask)) continue;
             RaycastHit h;
-            h.distance = f.fraction * length;
+            h.distance = float(f.fraction) * length;
             h.point = origin + dir * h.distance;
-            h.normal = fromBt(f.normal).normalized();
-            h.collider = f.collider->collider;
+            h.normal = fromBt(f.normal);
+            h.collider = c->collider;
             h.gameObject = &h.collider->gameObject();
             h.transform = &h.collider->transform();
-            h.rigidBody = f.collider->owner ? f.collider->owner->body : nullptr;
+            h.rigidBody = c->owner ? c->owner->body : nullptr;
             hits.push_back(h);
             if (nearestOnly) break;
         }
@@ -1666,6 +1772,13 @@ void PhysicsWorld::setWheelControl(CarController& car, int wheel, const WheelCon
     VehicleRecord* v = impl_->vehicleOf(car);
     if (!v || wheel < 0 || wheel >= int(v->controls.size())) return;
     v->controls[size_t(wheel)] = control;
+}
+
+void PhysicsWorld::setVehicleTurn(CarController& car, bool turning, float radiansPerSecond) {
+    VehicleRecord* v = impl_->vehicleOf(car);
+    if (!v) return;
+    v->turning = turning;
+    v->turnRate = radiansPerSecond;
 }
 
 WheelReading PhysicsWorld::wheelReading(const CarController& car, int wheel) const {

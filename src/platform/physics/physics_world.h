@@ -162,6 +162,8 @@ private:
     void detachVehicle(CarController& car);
     bool vehicleReady(const CarController& car) const;
     void setWheelControl(CarController& car, int wheel, const WheelControl& control);
+    // Skid steering: holds the chassis turning about its up axis at this rate for the next step.
+    void setVehicleTurn(CarController& car, bool turning, float radiansPerSecond);
     WheelReading wheelReading(const CarController& car, int wheel) const;
 
 public:

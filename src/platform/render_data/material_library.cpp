@@ -20,7 +20,7 @@ struct Library {
     std::map<std::string, MaterialPtr, std::less<>> shared;
     std::map<std::string, std::weak_ptr<Material>, std::less<>> instances;
     std::map<std::string, int, std::less<>> instanceCounts;
-    bool contentRead = false;
+    std::filesystem::path contentRead;  // the content file last read; another content folder reads its own
 };
 
 Library& library() {
@@ -30,9 +30,9 @@ Library& library() {
 
 void readContentOnce() {
     Library& l = library();
-    if (l.contentRead) return;
-    l.contentRead = true;
     std::filesystem::path file = MaterialLibrary::contentFile();
+    if (file == l.contentRead) return;
+    l.contentRead = file;
     std::error_code ec;
     if (file.empty() || !std::filesystem::exists(file, ec)) return;
     std::vector<std::string> problems;

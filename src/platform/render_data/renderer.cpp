@@ -8,7 +8,7 @@
 
 namespace gw {
 
-bool Bounds::contains(Vec3 p) const {
+bool MeshBounds::contains(Vec3 p) const {
     Vec3 lo = min(), hi = max();
     return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
 }
@@ -55,7 +55,7 @@ bool Renderer::isVisible() const {
     return isActiveAndEnabled() && std::any_of(materials_.begin(), materials_.end(), [](auto& m) { return bool(m); });
 }
 
-Bounds Renderer::worldBounds() const {
+MeshBounds Renderer::worldBounds() const {
     Mat4 m = transform().localToWorldMatrix();
     Vec3 lo{INFINITY, INFINITY, INFINITY}, hi{-INFINITY, -INFINITY, -INFINITY};
     for (int i = 0; i < 8; ++i) {

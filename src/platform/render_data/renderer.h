@@ -28,7 +28,7 @@ inline std::span<const EnumName<MeshShape>> enumNames(MeshShape) {
 }
 
 // An axis-aligned box.
-struct Bounds {
+struct MeshBounds {
     Vec3 center;
     Vec3 size;
     Vec3 min() const { return center - size * 0.5f; }
@@ -59,8 +59,8 @@ public:
 
     // Drawn: enabled, its object active, with at least one material.
     bool isVisible() const;
-    Bounds localBounds() const { return {center, size}; }
-    Bounds worldBounds() const;  // the local box through the object's transform
+    MeshBounds localBounds() const { return {center, size}; }
+    MeshBounds worldBounds() const;  // the local box through the object's transform
 
     static void describe(Describe<Renderer>& d);
 

@@ -86,7 +86,7 @@ const SplinePath::Table& SplinePath::table() const {
         size_t used = closed ? size_t(count) * 3 : size_t(count) * 3 + 1;
         if (used != control.size()) {
             warned_ = true;
-            Log::error("SplinePath on \"" + gameObject().path() + "\": a " + std::string(closed ? "closed" : "open") +
+            Log::error("SplinePath on \"" + gameObject().path() + "\": " + std::string(closed ? "a closed" : "an open") +
                        " Bézier path takes " + (closed ? "3k" : "3k + 1") + " points; the last " +
                        std::to_string(control.size() - used) + " are left out");
         }
