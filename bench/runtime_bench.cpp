@@ -84,6 +84,38 @@ void bareVirtualLoop(benchmark::State& state) {
 }
 BENCHMARK(bareVirtualLoop)->Unit(benchmark::kMicrosecond);
 
+// The same bare loop, but over the engine's own transforms (made by the runtime, so laid out as
+// the scripts' are) and reading the frame time through Time: what is left between this and the
+// frame above is the runtime's own cost, dispatch and script objects included.
+class BareEngineDrifter : public BareBehaviour {
+public:
+    explicit BareEngineDrifter(Transform* t) : transform_(t) {}
+    void update() override {
+        travelled_ += Time::deltaTime();
+        Vec3 p = transform_->localPosition();
+        p.x = travelled_;
+        transform_->setLocalPosition(p);
+    }
+
+private:
+    Transform* transform_;
+    float travelled_ = 0;
+};
+
+void bareVirtualLoopOverEngineTransforms(benchmark::State& state) {
+    Runtime rt;
+    std::vector<std::unique_ptr<BareBehaviour>> behaviours;
+    for (int i = 0; i < scriptCount; ++i)
+        behaviours.push_back(std::make_unique<BareEngineDrifter>(&rt.createObject("drifter")->transform()));
+    rt.frame(frameTime);  // the clock reads one frame's time
+    for (auto _ : state) {
+        for (auto& b : behaviours) b->update();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * scriptCount);
+}
+BENCHMARK(bareVirtualLoopOverEngineTransforms)->Unit(benchmark::kMicrosecond);
+
 // Scripts that keep a far-off scheduled call pending and a routine that waits a frame at a time.
 class WaitingScript : public Script {
 public:

@@ -94,8 +94,9 @@ std::string largeScene() {
         std::string id = "g" + std::to_string(g);
         std::string next = "g" + std::to_string((g + 1) % groupCount);
         s += g ? ",\n" : "";
-        s += "{\"name\": \"Group " + std::to_string(g) + "\", \"id\": \"" + id + "\", \"position\": " +
-             vec(float(g), 0, float(-g)) + ", \"rotation\": [0, " + std::to_string(g % 360) + ", 0]";
+        s += "{\"name\": \"Group " + std::to_string(g) + "\", \"id\": \"" + id +
+             "\", \"position\": " + vec(float(g), 0, float(-g)) + ", \"rotation\": [0, " + std::to_string(g % 360) +
+             ", 0]";
         s += ", \"components\": [{\"type\": \"BenchMover\", \"fields\": {\"speed\": 2.5, \"label\": \"" + id +
              "\", \"offset\": [0, 1, 0], \"target\": {\"ref\": \"" + next + "\"}, \"pivot\": {\"ref\": \"" + id +
              ".c0\"}, \"stops\": [{\"ref\": \"" + id + ".c0.l0\"}, {\"ref\": \"" + id + ".c1.l2\"}, {\"ref\": \"" +
@@ -103,18 +104,21 @@ std::string largeScene() {
         if (g % 10 == 0)
             s += ", \"onArrived\": [{\"target\": {\"ref\": \"" + id +
                  ".c0.l0\"}, \"component\": \"BenchMarker\", \"method\": \"light\", \"argument\": true}, "
-                 "{\"target\": {\"ref\": \"" + next + "\"}, \"component\": \"GameObject\", \"method\": \"SetActive\", "
+                 "{\"target\": {\"ref\": \"" +
+                 next +
+                 "\"}, \"component\": \"GameObject\", \"method\": \"SetActive\", "
                  "\"argument\": false}]";
         s += "}}], \"children\": [";
         for (int c = 0; c < 3; ++c) {
             std::string cid = id + ".c" + std::to_string(c);
             s += c ? ", " : "";
-            s += "{\"name\": \"Arm " + std::to_string(c) + "\", \"id\": \"" + cid + "\", \"position\": " +
-                 vec(float(c), 1, 0) + ", \"children\": [";
+            s += "{\"name\": \"Arm " + std::to_string(c) + "\", \"id\": \"" + cid +
+                 "\", \"position\": " + vec(float(c), 1, 0) + ", \"children\": [";
             for (int l = 0; l < 5; ++l) {
                 s += l ? ", " : "";
-                s += "{\"name\": \"Light\", \"id\": \"" + cid + ".l" + std::to_string(l) + "\", \"position\": " +
-                     vec(0, float(l), 0) + ", \"tag\": \"Lamp\", \"components\": [{\"type\": \"BenchMarker\", " +
+                s += "{\"name\": \"Light\", \"id\": \"" + cid + ".l" + std::to_string(l) +
+                     "\", \"position\": " + vec(0, float(l), 0) +
+                     ", \"tag\": \"Lamp\", \"components\": [{\"type\": \"BenchMarker\", " +
                      "\"fields\": {\"order\": " + std::to_string(l) + ", \"lit\": " + (l % 2 ? "true" : "false") +
                      "}}]}";
             }

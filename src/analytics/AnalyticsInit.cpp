@@ -11,7 +11,8 @@ namespace gw {
 void AnalyticsInit::awake() {
     dontDestroyOnLoad(&gameObject());
     // Held by the owner: an answer that arrives after this object is gone is dropped.
-    PrimaryAnalytics::get().checkAndFixDependencies(*this, [this](DependencyStatus status) { onDependencyStatus(status); });
+    PrimaryAnalytics::get().checkAndFixDependencies(*this,
+                                                    [this](DependencyStatus status) { onDependencyStatus(status); });
 }
 
 void AnalyticsInit::onDependencyStatus(DependencyStatus status) {

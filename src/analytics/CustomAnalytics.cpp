@@ -18,9 +18,8 @@ struct PlayTimeMark {
     const char* event;
 };
 constexpr PlayTimeMark playTimeMarks[] = {
-    {60, "Session_1_Minutes"},   {120, "Session_2_Minutes"},  {180, "Session_3_Minutes"},
-    {240, "Session_4_Minutes"},  {300, "Session_5_Minutes"},  {600, "Session_10_Minutes"},
-    {900, "Session_15_Minutes"}, {1200, "Session_20_Minutes"},
+    {60, "Session_1_Minutes"},  {120, "Session_2_Minutes"},  {180, "Session_3_Minutes"},  {240, "Session_4_Minutes"},
+    {300, "Session_5_Minutes"}, {600, "Session_10_Minutes"}, {900, "Session_15_Minutes"}, {1200, "Session_20_Minutes"},
 };
 constexpr float lastMark = 1200;
 

@@ -9,6 +9,7 @@
 #include "platform/preference_store.h"
 #include "platform/prefs.h"
 #include "platform/scene_loader.h"
+#include "platform/services/platform_services.h"
 
 namespace gw::app {
 namespace fs = std::filesystem;
@@ -58,6 +59,7 @@ std::unique_ptr<Game> openGame(const GameOptions& options, std::string& error) {
     Prefs::install(game->prefs_.get());
 
     game->runtime_ = std::make_unique<Runtime>();
+    addPlatformServices(*game->runtime_, {});
     fs::path content = options.contentRoot.empty() ? defaultContentRoot() : options.contentRoot;
     auto& loader = game->runtime_->addService(std::make_unique<SceneLoader>(content));
     loader.install(game->runtime_->scenes());

@@ -59,9 +59,12 @@ Result animatorCommand(Context& ctx, const Args& a) {
             break;
         }
         case AnimatorParameterType::Trigger:
-            if (v == "set" && !v.quoted) anim->setTrigger(a[1]);
-            else if (v == "reset" && !v.quoted) anim->resetTrigger(a[1]);
-            else return Result::failure("\"" + a[1] + "\" is a trigger: set or reset, not \"" + v + "\"");
+            if (v == "set" && !v.quoted)
+                anim->setTrigger(a[1]);
+            else if (v == "reset" && !v.quoted)
+                anim->resetTrigger(a[1]);
+            else
+                return Result::failure("\"" + a[1] + "\" is a trigger: set or reset, not \"" + v + "\"");
             break;
     }
     return Result::success();
@@ -88,10 +91,18 @@ Outcome animatorCondition(Context& ctx, const Args& a) {
     if (!anim->parameterType(a[1], type)) return Outcome::unevaluated("the animator has no parameter \"" + a[1] + "\"");
     Value seen;
     switch (type) {
-        case AnimatorParameterType::Bool: seen = Value(anim->getBool(a[1])); break;
-        case AnimatorParameterType::Int: seen = Value(anim->getInteger(a[1])); break;
-        case AnimatorParameterType::Float: seen = Value(anim->getFloat(a[1])); break;
-        case AnimatorParameterType::Trigger: seen = Value(anim->isTriggerSet(a[1])); break;
+        case AnimatorParameterType::Bool:
+            seen = Value(anim->getBool(a[1]));
+            break;
+        case AnimatorParameterType::Int:
+            seen = Value(anim->getInteger(a[1]));
+            break;
+        case AnimatorParameterType::Float:
+            seen = Value(anim->getFloat(a[1]));
+            break;
+        case AnimatorParameterType::Trigger:
+            seen = Value(anim->isTriggerSet(a[1]));
+            break;
     }
     return compareWith(ctx, seen, a[2], a[3]);
 }
@@ -118,12 +129,18 @@ enum class Prop { Float, Color, Texture, Offset, Scale };
 
 bool propertyOf(const Word& w, Prop& p) {
     if (w.quoted) return false;
-    if (w == "float") p = Prop::Float;
-    else if (w == "color") p = Prop::Color;
-    else if (w == "texture") p = Prop::Texture;
-    else if (w == "offset") p = Prop::Offset;
-    else if (w == "scale") p = Prop::Scale;
-    else return false;
+    if (w == "float")
+        p = Prop::Float;
+    else if (w == "color")
+        p = Prop::Color;
+    else if (w == "texture")
+        p = Prop::Texture;
+    else if (w == "offset")
+        p = Prop::Offset;
+    else if (w == "scale")
+        p = Prop::Scale;
+    else
+        return false;
     return true;
 }
 
@@ -133,14 +150,18 @@ Value pair(Vec2 v) { return Value(ValueList{Value(v.x), Value(v.y)}); }
 
 Value readProperty(const Material& m, Prop p, const std::string& key) {
     switch (p) {
-        case Prop::Float: return Value(m.getFloat(key));
+        case Prop::Float:
+            return Value(m.getFloat(key));
         case Prop::Color: {
             Color c = m.color(key);
             return Value(ValueList{Value(c.r), Value(c.g), Value(c.b), Value(c.a)});
         }
-        case Prop::Texture: return Value(m.texture(key));
-        case Prop::Offset: return pair(m.textureOffset(key));
-        case Prop::Scale: return pair(m.textureScale(key));
+        case Prop::Texture:
+            return Value(m.texture(key));
+        case Prop::Offset:
+            return pair(m.textureOffset(key));
+        case Prop::Scale:
+            return pair(m.textureScale(key));
     }
     return {};
 }
@@ -199,11 +220,13 @@ Result materialCommand(Context& ctx, const Args& a) {
                 m->setColor(key, value->asColor());
                 break;
             }
-            if (!numbers(*value, 3, 4, n)) return Result::failure("a colour is [r, g, b] or [r, g, b, a], not " + show(*value));
+            if (!numbers(*value, 3, 4, n))
+                return Result::failure("a colour is [r, g, b] or [r, g, b, a], not " + show(*value));
             m->setColor(key, {n[0], n[1], n[2], n[3]});
             break;
         case Prop::Texture:
-            if (value->kind() != Value::Kind::String) return Result::failure("a texture is a \"name\", not " + show(*value));
+            if (value->kind() != Value::Kind::String)
+                return Result::failure("a texture is a \"name\", not " + show(*value));
             m->setTexture(key, value->asString());
             break;
         case Prop::Offset:

@@ -18,7 +18,7 @@ public:
     Ref<UiText> loadingText;
     Ref<UiImage> progressBar;  // filled image; its fill runs 0 .. 1
     Ref<UiRect> excavatorToMove;
-    Vec3 excavatorEndValue;  // anchored position the picture drives to
+    Vec3 excavatorEndValue;                               // anchored position the picture drives to
     std::vector<std::string> levelTransitionLoadingText;  // shown one per second while a level loads
 
     static void describe(Describe<loadingContainer>& d);

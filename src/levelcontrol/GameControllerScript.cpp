@@ -40,8 +40,10 @@ void GameControllerScript::start() {
         invoke("controlSelectionFunction", 0);
         int code = currentVehicleCode();
         if (code >= 0) instPlayer(code);
-        if (InfoPanelController* panel = infoPanelsContol.get()) panel->InitateAllTexts(taskinfo);
-        else Log::error("GameControllerScript on \"" + gameObject().path() + "\": infoPanelsContol is not set");
+        if (InfoPanelController* panel = infoPanelsContol.get())
+            panel->InitateAllTexts(taskinfo);
+        else
+            Log::error("GameControllerScript on \"" + gameObject().path() + "\": infoPanelsContol is not set");
         setActive(infoPanel, "infoPanel", true);
         infoPanelFunction();
     }

@@ -68,7 +68,7 @@ public:
     int engineButton = 0;
     Ref<AudioSource> bgMusic;
     AudioClip winningSound;
-    std::vector<Ref<GameObject>> soundSettingPauseMenu;    // 0 sound on, 1 sound off
+    std::vector<Ref<GameObject>> soundSettingPauseMenu;     // 0 sound on, 1 sound off
     std::vector<Ref<GameObject>> vehicleControlsPauseMenu;  // by typeOfControl
     // Per vehicle code: the vehicles, their operation scripts, button panels and summary panels.
     std::vector<Ref<GameObject>> controllers, controllersScripts, controllerPanels, summaryPanels;

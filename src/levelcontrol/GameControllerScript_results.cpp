@@ -34,8 +34,8 @@ constexpr int craneLessonBuildIndex = 21;  // the level-failed dialogue's third 
 // The construction modes in build order; a mode's levels follow the levels of every mode before
 // it, so its offset is the sum of the totals before it.
 constexpr std::string_view modeTotalKeys[] = {
-    PrefKeys::houseConstructionTotalLevels, PrefKeys::roadConstructionTotalLevels,
-    PrefKeys::excavatorConstructionTotalLevels, PrefKeys::bridgeConstructionTotalLevels,
+    PrefKeys::houseConstructionTotalLevels,         PrefKeys::roadConstructionTotalLevels,
+    PrefKeys::excavatorConstructionTotalLevels,     PrefKeys::bridgeConstructionTotalLevels,
     PrefKeys::policeStationConstructionTotalLevels,
 };
 
@@ -46,8 +46,10 @@ struct ModeRow {
     const char* analyticsCode;
 };
 constexpr ModeRow modeRows[] = {
-    {0, PrefKeys::LevelsCleared, 0, "HC"},          {2, PrefKeys::LevelsClearedRoad, 1, "RC"},
-    {4, PrefKeys::LevelsClearedExcavator, 2, "EC"}, {5, PrefKeys::LevelsClearedBridge, 3, "BC"},
+    {0, PrefKeys::LevelsCleared, 0, "HC"},
+    {2, PrefKeys::LevelsClearedRoad, 1, "RC"},
+    {4, PrefKeys::LevelsClearedExcavator, 2, "EC"},
+    {5, PrefKeys::LevelsClearedBridge, 3, "BC"},
     {6, PrefKeys::LevelsClearedPoliceStation, 4, "PC"},
 };
 
@@ -123,8 +125,10 @@ void GameControllerScript::updateAnalytics(GameState gameState) {
     const ModeRow* row = currentModeRow();
     if (!row) return;
     std::string level = "Level_" + std::to_string(levelNumberOf(*row, scenes().activeBuildIndex()));
-    if (gameState == GameState::isObjective) CustomAnalytics::LevelIsStarted(row->analyticsCode, level + "_Started");
-    else CustomAnalytics::LevelIsCompleted(row->analyticsCode, level + "_Completed");
+    if (gameState == GameState::isObjective)
+        CustomAnalytics::LevelIsStarted(row->analyticsCode, level + "_Started");
+    else
+        CustomAnalytics::LevelIsCompleted(row->analyticsCode, level + "_Completed");
 }
 
 void GameControllerScript::gameOver() {
@@ -149,14 +153,24 @@ void GameControllerScript::levelClearMenu(int action) {
             currentState = GameState::isLoading;
             setActive(loadingScreen, "loadingScreen", true);
             raiseLeaveScene();
-            if (action == 0) mainMenuLevelNav();
-            else if (action == 1) restartLevelNav();
-            else nextLevelNav();
+            if (action == 0)
+                mainMenuLevelNav();
+            else if (action == 1)
+                restartLevelNav();
+            else
+                nextLevelNav();
             return;
-        case 4: openLink(socialPageLink, "socialPageLink"); return;
-        case 5: openLink(storePageLink, "storePageLink"); return;
-        case 6: openLink(shareLink, "shareLink"); return;
-        default: return;
+        case 4:
+            openLink(socialPageLink, "socialPageLink");
+            return;
+        case 5:
+            openLink(storePageLink, "storePageLink");
+            return;
+        case 6:
+            openLink(shareLink, "shareLink");
+            return;
+        default:
+            return;
     }
 }
 
@@ -174,8 +188,10 @@ void GameControllerScript::gameOverMenu(int action) {
     currentState = GameState::isLoading;
     setActive(loadingScreen, "loadingScreen", true);
     raiseLeaveScene();
-    if (action == 0) mainMenuLevelNav();
-    else restartLevelNav();
+    if (action == 0)
+        mainMenuLevelNav();
+    else
+        restartLevelNav();
 }
 
 void GameControllerScript::rateUsPanelFunc() {

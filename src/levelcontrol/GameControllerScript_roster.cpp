@@ -24,9 +24,12 @@ bool isFreeRoamWithoutPanel(int number) { return number == 5 || number == 7; }
 
 ControlScheme schemeFor(int typeOfControl) {
     switch (typeOfControl) {
-        case 1: return ControlScheme::SteeringWheel;
-        case 2: return ControlScheme::Gyro;
-        default: return ControlScheme::TouchScreen;
+        case 1:
+            return ControlScheme::SteeringWheel;
+        case 2:
+            return ControlScheme::Gyro;
+        default:
+            return ControlScheme::TouchScreen;
     }
 }
 
@@ -60,8 +63,11 @@ void GameControllerScript::switchOperationScript(int code, bool on) const {
         return;
     }
     // The mixer's operation script is switched, not its object.
-    if (Component* mixer = holder->getComponent(mixerOperationScript)) mixer->setEnabled(on);
-    else Log::error("GameControllerScript: controllersScripts[5] (\"" + holder->path() + "\") has no " + mixerOperationScript);
+    if (Component* mixer = holder->getComponent(mixerOperationScript))
+        mixer->setEnabled(on);
+    else
+        Log::error("GameControllerScript: controllersScripts[5] (\"" + holder->path() + "\") has no " +
+                   mixerOperationScript);
 }
 
 CarController* GameControllerScript::startCarController(GameObject* vehicle, bool acceptInput, bool startEngine) {
@@ -89,7 +95,8 @@ void GameControllerScript::useSecondCamera(bool follow, bool atMixerPose) const 
             camera->transform().setPosition(pose->transform().position());
             camera->transform().setEulerAngles(pose->transform().eulerAngles());
         } else {
-            Log::error("GameControllerScript on \"" + gameObject().path() + "\": mixerCameraTransform is not set in the scene");
+            Log::error("GameControllerScript on \"" + gameObject().path() +
+                       "\": mixerCameraTransform is not set in the scene");
         }
     }
 }
@@ -290,8 +297,10 @@ void GameControllerScript::freeRoamPlayerSelection(int vehicleNumber) {
         }
         setActive(fadeInOutImage, "fadeInOutImage", true);
         startCarController(vehicle, true, true);
-        if (vehicleNumber != 2) useVehicleCamera(vehicle, true);
-        else useSecondCamera(true, false);
+        if (vehicleNumber != 2)
+            useVehicleCamera(vehicle, true);
+        else
+            useSecondCamera(true, false);
         setActive(vehicleSelectionPanel, "vehicleSelectionPanel", false);
         for (int i : {7, 5, 9}) setSlotActive(controls, i, "controls", true);
     }

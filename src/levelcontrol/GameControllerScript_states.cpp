@@ -76,8 +76,10 @@ void GameControllerScript::toggleEngine() {
     soundStatus();
     showVehicleControls(true);
     if (playTruckCutsceneAtStart) {
-        if (CutscenePlayer* cutscene = heavyTruckCutscene.get()) cutscene->play();
-        else Log::error("GameControllerScript on \"" + gameObject().path() + "\": heavyTruckCutscene is not set");
+        if (CutscenePlayer* cutscene = heavyTruckCutscene.get())
+            cutscene->play();
+        else
+            Log::error("GameControllerScript on \"" + gameObject().path() + "\": heavyTruckCutscene is not set");
         invoke("disableIskinematics", 28.0f);
     }
     currentState = GameState::isGamePlay;
@@ -145,7 +147,8 @@ void GameControllerScript::pauseGame() {
 }
 
 void GameControllerScript::showVehicleControlsPauseMenu() const {
-    for (int i = 0; i < 3; ++i) setSlotActive(vehicleControlsPauseMenu, i, "vehicleControlsPauseMenu", i == typeOfControl);
+    for (int i = 0; i < 3; ++i)
+        setSlotActive(vehicleControlsPauseMenu, i, "vehicleControlsPauseMenu", i == typeOfControl);
 }
 
 void GameControllerScript::pauseElements(int action) {
@@ -190,9 +193,15 @@ void GameControllerScript::pauseElements(int action) {
         case 4: {  // next control scheme
             int next = 0;
             switch (typeOfControl) {
-                case 0: next = 1; break;
-                case 1: next = 2; break;
-                default: next = 0; break;
+                case 0:
+                    next = 1;
+                    break;
+                case 1:
+                    next = 2;
+                    break;
+                default:
+                    next = 0;
+                    break;
             }
             // A value outside the cycle selects touch but stays in typeOfControl.
             if (typeOfControl >= 0 && typeOfControl <= 2) typeOfControl = next;
@@ -204,12 +213,15 @@ void GameControllerScript::pauseElements(int action) {
         case 8: {  // next language
             Log::info("Should Change Language");
             NextLanguage next = nextLanguageAfter(Prefs::getInt(PrefKeys::Language));
-            if (LocalizationSwitch* language = localizationSwitch.get()) language->setLanguage(next.name);
-            else Log::error("GameControllerScript on \"" + gameObject().path() + "\": localizationSwitch is not set");
+            if (LocalizationSwitch* language = localizationSwitch.get())
+                language->setLanguage(next.name);
+            else
+                Log::error("GameControllerScript on \"" + gameObject().path() + "\": localizationSwitch is not set");
             Prefs::setInt(PrefKeys::Language, next.stored);
             return;
         }
-        default: return;
+        default:
+            return;
     }
 }
 

@@ -48,10 +48,13 @@ void GameControllerScript::infoPanelDeactivationObjectiveComplete() { slideInfoP
 // tween backward, a cyan icon and the open button off (the panel has its own close control).
 void GameControllerScript::slideInfoPanel(bool out) const {
     if (TweenAnimation* slide = infoPanel ? infoPanel->getComponent<TweenAnimation>() : nullptr) {
-        if (out) slide->playForward();
-        else slide->playBackward();
+        if (out)
+            slide->playForward();
+        else
+            slide->playBackward();
     } else {
-        Log::error("GameControllerScript on \"" + gameObject().path() + "\": infoPanel has no TweenAnimation to slide it");
+        Log::error("GameControllerScript on \"" + gameObject().path() +
+                   "\": infoPanel has no TweenAnimation to slide it");
     }
     GameObject* group = slot(controls, 8, "controls");
     if (!group) return;

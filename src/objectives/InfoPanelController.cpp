@@ -27,13 +27,15 @@ void InfoPanelController::InitateAllTexts(const std::vector<std::string>& taskin
 
 void InfoPanelController::UpdateCompletionImages() {
     for (TaskInfo& row : allTasks) {
-        if (row.taskCompletionImage) row.taskCompletionImage->sprite = row.isCompleted ? completeSprite : IncompleteSprite;
+        if (row.taskCompletionImage)
+            row.taskCompletionImage->sprite = row.isCompleted ? completeSprite : IncompleteSprite;
         if (row.isCompleted) showSkipButton(row, false);
     }
 }
 
 void InfoPanelController::UpdateSkipButtons(int currentTaskNo) {
-    bool current = currentTaskNo >= 0 && size_t(currentTaskNo) < allTasks.size() && allTasks[size_t(currentTaskNo)].toDisplay;
+    bool current =
+        currentTaskNo >= 0 && size_t(currentTaskNo) < allTasks.size() && allTasks[size_t(currentTaskNo)].toDisplay;
     for (size_t i = 0; i < allTasks.size(); ++i) showSkipButton(allTasks[i], current && i == size_t(currentTaskNo));
 }
 

@@ -13,7 +13,7 @@ namespace gw {
 class InfoPanelController : public Script {
 public:
     std::string completeSprite, IncompleteSprite;
-    std::vector<TaskInfo> allTasks;  // may hold more rows than the level has tasks
+    std::vector<TaskInfo> allTasks;            // may hold more rows than the level has tasks
     std::vector<std::string> theInstructions;  // the texts last given to InitateAllTexts
 
     void InitateAllTexts(const std::vector<std::string>& taskinfo);

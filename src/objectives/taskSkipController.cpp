@@ -24,7 +24,8 @@ void copyPoses(const std::vector<Ref<Transform>>& movers, const std::vector<Ref<
 void taskSkipController::WatchAdToSkip() {
     GameControllerScript* game = gameManager.get();
     if (!game) {
-        Log::error("taskSkipController on \"" + gameObject().path() + "\": gameManager is not set; the skip request is ignored");
+        Log::error("taskSkipController on \"" + gameObject().path() +
+                   "\": gameManager is not set; the skip request is ignored");
         return;
     }
     if (!Reachability::get().isReachable() && game->noInternet) game->noInternet->setActive(true);
@@ -39,8 +40,11 @@ void taskSkipController::skipTask() {
         setAll(objectiveObjectToBeDeactivated, false);
     }
     if (willVehicleBeChanged) {
-        if (game) game->changingPlayer();
-        else Log::error("taskSkipController on \"" + gameObject().path() + "\": gameManager is not set; no vehicle change");
+        if (game)
+            game->changingPlayer();
+        else
+            Log::error("taskSkipController on \"" + gameObject().path() +
+                       "\": gameManager is not set; no vehicle change");
     }
     if (isEventToCall) eventToCall.invoke();
     if (willObjectsBeActivated) setAll(objectsToBeActivated, true);
@@ -56,8 +60,10 @@ void taskSkipController::skipTask() {
         }
     }
     if (willWheelBarrowBeUsed) {
-        if (Script* hub = vehicleFuntionalityManager.get()) hub->invoke("wheelBarrowStartOperation", 1.0f);
-        else Log::error("taskSkipController on \"" + gameObject().path() + "\": vehicleFuntionalityManager is not set");
+        if (Script* hub = vehicleFuntionalityManager.get())
+            hub->invoke("wheelBarrowStartOperation", 1.0f);
+        else
+            Log::error("taskSkipController on \"" + gameObject().path() + "\": vehicleFuntionalityManager is not set");
     }
     invoke("deactivatePanel", 3.0f);
 }

@@ -618,10 +618,13 @@ void Runtime::startRoutine(Script* owner, std::string name, Routine routine) {
     routines_.push_back(RoutineEntry{owner, owner->lifeCell(), std::move(name), h});
     size_t index = routines_.size() - 1;
     routines_[index].running = true;
-    // Run at once to the first wait.
+    // Run at once to the first wait, timed by this runtime's clock even when called from outside
+    // its frame while another runtime is the current one.
+    Runtime* outer = std::exchange(current_, this);
     ++routineWalks_;
     h.resume();
     --routineWalks_;
+    current_ = outer;
     RoutineEntry& e = routines_[index];
     e.running = false;
     if (h.done() || e.stopped) retireRoutine(e);

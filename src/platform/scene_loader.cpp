@@ -87,8 +87,10 @@ std::vector<SceneProblem> SceneLoader::validate(const fs::path& fileOrFolder, in
         ++filesChecked;
         if (kind == FileKind::BuildList) {
             std::string text;
-            if (!readTextFile(file, text)) problems.push_back({parser.displayName(file), "", "cannot be read"});
-            else parser.parseBuildList(text, parser.displayName(file));
+            if (!readTextFile(file, text))
+                problems.push_back({parser.displayName(file), "", "cannot be read"});
+            else
+                parser.parseBuildList(text, parser.displayName(file));
         } else {
             parser.checkFile(file);
         }
@@ -103,7 +105,8 @@ std::vector<SceneProblem> SceneLoader::validate(const fs::path& fileOrFolder, in
         fs::path fromRoot = canonicalFolder.lexically_relative(canonicalRoot);
         bool insideRoot = !fromRoot.empty() && *fromRoot.begin() != "..";
         std::vector<std::pair<fs::path, FileKind>> files;
-        for (auto it = fs::recursive_directory_iterator(fileOrFolder, fs::directory_options::skip_permission_denied, ec);
+        for (auto it =
+                 fs::recursive_directory_iterator(fileOrFolder, fs::directory_options::skip_permission_denied, ec);
              !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
             if (!it->is_regular_file(ec)) continue;
             fs::path rel = it->path().lexically_relative(base);

@@ -25,7 +25,7 @@ struct PlanRefSite {
     std::string id;
     std::string file;
     std::string jsonPath;
-    const TypeInfo* named = nullptr;  // {"ref": ..., "component": "Type"}
+    const TypeInfo* named = nullptr;   // {"ref": ..., "component": "Type"}
     const TypeInfo* wanted = nullptr;  // the component type the field holds, if it holds one
 };
 
@@ -56,9 +56,12 @@ struct Path {
                 continue;
             }
             for (char c : (*it)->key) {
-                if (c == '~') out += "~0";
-                else if (c == '/') out += "~1";
-                else out += c;
+                if (c == '~')
+                    out += "~0";
+                else if (c == '/')
+                    out += "~1";
+                else
+                    out += c;
             }
         }
         return out;
@@ -67,15 +70,22 @@ struct Path {
 
 std::string describeJson(const Json& j) {
     switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "a bool";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "a bool";
         case Json::value_t::number_integer:
         case Json::value_t::number_unsigned:
-        case Json::value_t::number_float: return "the number " + j.dump();
-        case Json::value_t::string: return "a string";
-        case Json::value_t::array: return "an array of " + std::to_string(j.size());
-        case Json::value_t::object: return "an object";
-        default: return "an unknown value";
+        case Json::value_t::number_float:
+            return "the number " + j.dump();
+        case Json::value_t::string:
+            return "a string";
+        case Json::value_t::array:
+            return "an array of " + std::to_string(j.size());
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return "an unknown value";
     }
 }
 
@@ -151,7 +161,7 @@ struct SceneParser::Impl {
 
     fs::path root, canonicalRoot;
     std::vector<SceneProblem>& problems;
-    std::unordered_map<std::string, Template> templates;  // by canonical path
+    std::unordered_map<std::string, Template> templates;         // by canonical path
     std::vector<std::pair<std::string, std::string>> including;  // canonical path, display name
     std::unordered_map<std::string, int> assetIndex;
     std::vector<Asset> assets;
@@ -200,8 +210,9 @@ struct SceneParser::Impl {
             std::string what = e.what();
             size_t detail = what.find(": ", what.find("column"));
             if (detail != std::string::npos) what = what.substr(detail + 2);
-            report(file, std::string(), "malformed JSON at line " + std::to_string(line) + ", column " +
-                                            std::to_string(column) + ": " + what);
+            report(
+                file, std::string(),
+                "malformed JSON at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what);
         } catch (const std::exception& e) {
             report(file, std::string(), std::string("malformed JSON: ") + e.what());
         }
@@ -330,7 +341,8 @@ struct SceneParser::Impl {
                 out.plain = Value(Color{v[0], v[1], v[2], v[3]});
                 return out;
             }
-            case K::Ref: return parseRef(j, t, p, file);
+            case K::Ref:
+                return parseRef(j, t, p, file);
             case K::List: {
                 if (!t.element || !j.is_array()) return fail(file, p, t, j);
                 out.kind = PlanValue::Kind::List;
@@ -338,8 +350,10 @@ struct SceneParser::Impl {
                 bool ok = true;
                 for (size_t i = 0; i < j.size(); ++i) {
                     auto item = parseValue(j[i], *t.element, p / i, file, level + 1);
-                    if (item) out.items.push_back(std::move(*item));
-                    else ok = false;
+                    if (item)
+                        out.items.push_back(std::move(*item));
+                    else
+                        ok = false;
                 }
                 if (!ok) return std::nullopt;
                 return out;
@@ -366,7 +380,8 @@ struct SceneParser::Impl {
                 if (!ok) return std::nullopt;
                 return out;
             }
-            case K::SceneEvent: return parseEvent(j, p, file);
+            case K::SceneEvent:
+                return parseEvent(j, p, file);
         }
         return fail(file, p, t, j);
     }
@@ -443,8 +458,10 @@ struct SceneParser::Impl {
         for (size_t i = 0; i < j.size(); ++i) {
             Path ap = p / i;
             auto action = parseAction(j[i], ap, file);
-            if (action) out.items.push_back(std::move(*action));
-            else ok = false;
+            if (action)
+                out.items.push_back(std::move(*action));
+            else
+                ok = false;
         }
         if (!ok) return std::nullopt;
         return out;
@@ -470,8 +487,8 @@ struct SceneParser::Impl {
             }
         if (!ok) return std::nullopt;
         if (!component->is_string()) {
-            report(file, p / "component", "expected a component type name or \"GameObject\", got " +
-                                              describeJson(*component));
+            report(file, p / "component",
+                   "expected a component type name or \"GameObject\", got " + describeJson(*component));
             return std::nullopt;
         }
         if (!method->is_string()) {
@@ -519,8 +536,7 @@ struct SceneParser::Impl {
     }
 
     std::optional<PlanValue> parseArgument(const Json* a, MethodInfo::Arg arg, const std::string& type,
-                                           const std::string& method, const Path& actionPath,
-                                           const std::string& file) {
+                                           const std::string& method, const Path& actionPath, const std::string& file) {
         Path p = actionPath / "argument";
         std::string who = type + "." + method;
         PlanValue out;
@@ -532,8 +548,11 @@ struct SceneParser::Impl {
             }
             return out;
         }
-        const char* takes = arg == A::Bool ? "a bool" : arg == A::Int ? "an int" : arg == A::Float ? "a number"
-                          : arg == A::String ? "a string" : "an object reference";
+        const char* takes = arg == A::Bool     ? "a bool"
+                            : arg == A::Int    ? "an int"
+                            : arg == A::Float  ? "a number"
+                            : arg == A::String ? "a string"
+                                               : "an object reference";
         if (!a) {
             report(file, actionPath, who + " takes " + takes + " as its \"argument\"");
             return std::nullopt;
@@ -543,7 +562,8 @@ struct SceneParser::Impl {
             return std::nullopt;
         };
         switch (arg) {
-            case A::None: break;
+            case A::None:
+                break;
             case A::Bool:
                 if (!a->is_boolean()) return wrong();
                 out.plain = Value(a->get<bool>());
@@ -698,8 +718,9 @@ struct SceneParser::Impl {
         }
         auto [it, added] = f.fragment.ids.emplace(id, index);
         if (!added) {
-            report(f.file, ip, "duplicate id " + inQuotes(id) + " (already used by \"" +
-                                   f.fragment.objects[size_t(it->second)].name + "\")");
+            report(f.file, ip,
+                   "duplicate id " + inQuotes(id) + " (already used by \"" +
+                       f.fragment.objects[size_t(it->second)].name + "\")");
             return false;
         }
         return true;
@@ -709,16 +730,22 @@ struct SceneParser::Impl {
     void readCommon(const Json& j, const Path& p, FileCtx& f, int index) {
         auto obj = [&]() -> PlanObject& { return f.fragment.objects[size_t(index)]; };
         if (const Json* n = member(j, "name")) {
-            if (n->is_string()) obj().name = n->get<std::string>();
-            else report(f.file, p / "name", "expected a name string, got " + describeJson(*n));
+            if (n->is_string())
+                obj().name = n->get<std::string>();
+            else
+                report(f.file, p / "name", "expected a name string, got " + describeJson(*n));
         }
         if (const Json* a = member(j, "active")) {
-            if (a->is_boolean()) obj().active = a->get<bool>();
-            else report(f.file, p / "active", "expected a bool, got " + describeJson(*a));
+            if (a->is_boolean())
+                obj().active = a->get<bool>();
+            else
+                report(f.file, p / "active", "expected a bool, got " + describeJson(*a));
         }
         if (const Json* t = member(j, "tag")) {
-            if (t->is_string() && !t->get_ref<const std::string&>().empty()) obj().tag = t->get<std::string>();
-            else report(f.file, p / "tag", "expected a tag string, got " + describeJson(*t));
+            if (t->is_string() && !t->get_ref<const std::string&>().empty())
+                obj().tag = t->get<std::string>();
+            else
+                report(f.file, p / "tag", "expected a tag string, got " + describeJson(*t));
         }
         if (const Json* l = member(j, "layer")) {
             Path lp = p / "layer";
@@ -726,7 +753,8 @@ struct SceneParser::Impl {
             if (readInt(*l, lp, f.file, layer)) {
                 if (layer < 0 || layer > maxLayer)
                     report(f.file, lp, "layer " + std::to_string(layer) + " is outside 0.." + std::to_string(maxLayer));
-                else obj().layer = layer;
+                else
+                    obj().layer = layer;
             }
         }
         Vec3 v;
@@ -770,8 +798,10 @@ struct SceneParser::Impl {
             return std::nullopt;
         }
         if (const Json* e = member(j, "enabled")) {
-            if (e->is_boolean()) c.enabled = e->get<bool>();
-            else report(f.file, p / "enabled", "expected a bool, got " + describeJson(*e));
+            if (e->is_boolean())
+                c.enabled = e->get<bool>();
+            else
+                report(f.file, p / "enabled", "expected a bool, got " + describeJson(*e));
         }
         // Kept even when some fields are wrong, so that the references in the others are still
         // checked; the file is refused either way.
@@ -801,8 +831,10 @@ struct SceneParser::Impl {
                 continue;
             }
             auto same = std::find_if(c.fields.begin(), c.fields.end(), [&](auto& e) { return e.first == field; });
-            if (same != c.fields.end()) same->second = std::move(*value);
-            else c.fields.emplace_back(field, std::move(*value));
+            if (same != c.fields.end())
+                same->second = std::move(*value);
+            else
+                c.fields.emplace_back(field, std::move(*value));
         }
         return ok;
     }
@@ -839,7 +871,8 @@ struct SceneParser::Impl {
             return -1;
         }
         if (member(j, "prefab")) return parseInstance(j, p, parent, f);
-        checkKeys(j, {"name", "id", "active", "tag", "layer", "position", "rotation", "scale", "components", "children"},
+        checkKeys(j,
+                  {"name", "id", "active", "tag", "layer", "position", "rotation", "scale", "components", "children"},
                   p, f.file, "an object");
         int index = int(f.fragment.objects.size());
         f.fragment.objects.emplace_back().parent = parent;
@@ -872,8 +905,9 @@ struct SceneParser::Impl {
         if (!t || !t->fragment) return -1;
         const SceneFragment& tf = *t->fragment;
         if (depth + tf.height > maxObjectDepth) {
-            report(f.file, p, "objects nested deeper than " + std::to_string(maxObjectDepth) + " levels (through prefab " +
-                                  inQuotes(t->file) + ")");
+            report(f.file, p,
+                   "objects nested deeper than " + std::to_string(maxObjectDepth) + " levels (through prefab " +
+                       inQuotes(t->file) + ")");
             return -1;
         }
         int base = int(f.fragment.objects.size());
@@ -883,9 +917,12 @@ struct SceneParser::Impl {
             PlanObject o = tf.objects[i];
             o.parent = i == 0 ? parent : o.parent + base;
             // Ids inside an instance without one of its own stay private to the prefab.
-            if (!hasId) o.fileId.clear();
-            else if (i == 0) o.fileId = instanceId;
-            else if (!o.fileId.empty()) o.fileId = instanceId + "/" + o.fileId;
+            if (!hasId)
+                o.fileId.clear();
+            else if (i == 0)
+                o.fileId = instanceId;
+            else if (!o.fileId.empty())
+                o.fileId = instanceId + "/" + o.fileId;
             for (auto& c : o.components)
                 for (auto& field : c.fields) offsetReferences(field.second, base);
             f.fragment.objects.push_back(std::move(o));
@@ -895,14 +932,16 @@ struct SceneParser::Impl {
         readCommon(j, p, f, base);
         if (const Json* o = member(j, "overrides")) {
             Path op = p / "overrides";
-            if (!o->is_array()) report(f.file, op, "expected a list of overrides, got " + describeJson(*o));
+            if (!o->is_array())
+                report(f.file, op, "expected a list of overrides, got " + describeJson(*o));
             else
                 for (size_t i = 0; i < o->size(); ++i)
                     applyOverride((*o)[i], op / i, base, int(tf.objects.size()), *t, f);
         }
         if (const Json* c = member(j, "components")) parseComponents(*c, p / "components", f, base);
         int height = tf.height;
-        if (const Json* c = member(j, "children")) height = std::max(height, parseChildren(*c, p / "children", f, base));
+        if (const Json* c = member(j, "children"))
+            height = std::max(height, parseChildren(*c, p / "children", f, base));
         return height;
     }
 
@@ -945,19 +984,23 @@ struct SceneParser::Impl {
             }
             target = findInInstance(o->get<std::string>(), base, count, t, f.fragment);
             if (target < 0) {
-                report(f.file, objectPath, "prefab " + inQuotes(t.file) + " has no object " + inQuotes(o->get<std::string>()));
+                report(f.file, objectPath,
+                       "prefab " + inQuotes(t.file) + " has no object " + inQuotes(o->get<std::string>()));
                 return;
             }
         }
         if (const Json* a = member(j, "active")) {
-            if (a->is_boolean()) f.fragment.objects[size_t(target)].active = a->get<bool>();
-            else report(f.file, p / "active", "expected a bool, got " + describeJson(*a));
+            if (a->is_boolean())
+                f.fragment.objects[size_t(target)].active = a->get<bool>();
+            else
+                report(f.file, p / "active", "expected a bool, got " + describeJson(*a));
         }
         const Json* component = member(j, "component");
         const Json* enabled = member(j, "enabled");
         const Json* fields = member(j, "fields");
         if (!component) {
-            if (enabled || fields) report(f.file, p, "\"enabled\" and \"fields\" need the \"component\" they belong to");
+            if (enabled || fields)
+                report(f.file, p, "\"enabled\" and \"fields\" need the \"component\" they belong to");
             return;
         }
         Path cp = p / "component";
@@ -978,8 +1021,10 @@ struct SceneParser::Impl {
         }
         PlanComponent& c = o.components[size_t(index)];
         if (enabled) {
-            if (enabled->is_boolean()) c.enabled = enabled->get<bool>();
-            else report(f.file, p / "enabled", "expected a bool, got " + describeJson(*enabled));
+            if (enabled->is_boolean())
+                c.enabled = enabled->get<bool>();
+            else
+                report(f.file, p / "enabled", "expected a bool, got " + describeJson(*enabled));
         }
         if (fields) parseFields(*fields, p / "fields", c, f);
     }
@@ -1038,8 +1083,10 @@ std::shared_ptr<const ScenePlan> SceneParser::parseScene(const std::string& text
         }
         m.checkKeys(j, {"name", "objects"}, top, file, "a scene file");
         const Json* name = member(j, "name");
-        if (!name) m.report(file, top, "the scene has no \"name\"");
-        else if (!name->is_string()) m.report(file, top / "name", "expected a name string, got " + describeJson(*name));
+        if (!name)
+            m.report(file, top, "the scene has no \"name\"");
+        else if (!name->is_string())
+            m.report(file, top / "name", "expected a name string, got " + describeJson(*name));
         Impl::FileCtx ctx{file, {}};
         if (const Json* objects = member(j, "objects")) {
             ctx.fragment.height = m.parseChildren(*objects, top / "objects", ctx, -1);
@@ -1129,7 +1176,8 @@ std::optional<std::vector<BuildEntry>> SceneParser::parseBuildList(const std::st
                 continue;
             }
             Path ip = ep / "index", np = ep / "name", fp = ep / "file";
-            if (!m.readInt(*index, ip, file, entry.index)) ok = false;
+            if (!m.readInt(*index, ip, file, entry.index))
+                ok = false;
             else if (entry.index < 0) {
                 m.report(file, ip, "a build index is 0 or more");
                 ok = false;
@@ -1161,13 +1209,15 @@ std::optional<std::vector<BuildEntry>> SceneParser::parseBuildList(const std::st
             if (!ok) continue;
             for (auto& earlier : out) {
                 if (earlier.index == entry.index) {
-                    m.report(file, ip, "build index " + std::to_string(entry.index) + " is already used by " +
-                                           inQuotes(earlier.name));
+                    m.report(
+                        file, ip,
+                        "build index " + std::to_string(entry.index) + " is already used by " + inQuotes(earlier.name));
                     ok = false;
                 }
                 if (earlier.name == entry.name) {
-                    m.report(file, np, "scene name " + inQuotes(entry.name) + " is already used by build index " +
-                                           std::to_string(earlier.index));
+                    m.report(file, np,
+                             "scene name " + inQuotes(entry.name) + " is already used by build index " +
+                                 std::to_string(earlier.index));
                     ok = false;
                 }
             }

@@ -46,13 +46,15 @@ BuiltObjects createObjects(Runtime& rt, Scene* scene, const std::vector<PlanObje
 
 Value resolve(const PlanValue& v, const BuiltObjects& built, const std::vector<GameObject*>& assetRoots) {
     switch (v.kind) {
-        case PlanValue::Kind::Plain: return v.plain;
+        case PlanValue::Kind::Plain:
+            return v.plain;
         case PlanValue::Kind::Object: {
             size_t t = size_t(v.target);
             if (v.component < 0) return Value(static_cast<Object*>(built.objects[t]));
             return Value(static_cast<Object*>(built.components[t][size_t(v.component)]));
         }
-        case PlanValue::Kind::Asset: return Value(static_cast<Object*>(assetRoots[size_t(v.target)]));
+        case PlanValue::Kind::Asset:
+            return Value(static_cast<Object*>(assetRoots[size_t(v.target)]));
         case PlanValue::Kind::List: {
             ValueList out;
             out.reserve(v.items.size());
@@ -62,7 +64,8 @@ Value resolve(const PlanValue& v, const BuiltObjects& built, const std::vector<G
         case PlanValue::Kind::Map: {
             ValueMap out;
             out.reserve(v.items.size());
-            for (size_t i = 0; i < v.items.size(); ++i) out.emplace_back(v.keys[i], resolve(v.items[i], built, assetRoots));
+            for (size_t i = 0; i < v.items.size(); ++i)
+                out.emplace_back(v.keys[i], resolve(v.items[i], built, assetRoots));
             return Value(std::move(out));
         }
     }

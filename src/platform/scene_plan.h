@@ -26,8 +26,8 @@ struct PlanValue {
     int component = -1;  // Object: index among the target's components; -1 for the object itself
     Value plain;
     std::vector<PlanValue> items;
-    std::vector<std::string> keys;              // Map: the key of each item
-    std::shared_ptr<const PlanRefSite> site;    // set until the reference is resolved
+    std::vector<std::string> keys;            // Map: the key of each item
+    std::shared_ptr<const PlanRefSite> site;  // set until the reference is resolved
 };
 
 struct PlanComponent {

@@ -4,8 +4,8 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "analytics/AnalyticsInit.h"
@@ -66,8 +66,9 @@ TEST_F(AnalyticsTest, InitStartsThePrimaryServiceOnlyWhenEverythingIsAvailable) 
         DependencyStatus status;
         bool started;
     };
-    for (Case c : {Case{DependencyStatus::Available, true}, Case{DependencyStatus::UnavailableMissing, false},
-                   Case{DependencyStatus::UnavailablePermission, false}, Case{DependencyStatus::UnavailableOther, false}}) {
+    for (Case c :
+         {Case{DependencyStatus::Available, true}, Case{DependencyStatus::UnavailableMissing, false},
+          Case{DependencyStatus::UnavailablePermission, false}, Case{DependencyStatus::UnavailableOther, false}}) {
         Runtime local;
         auto& service = local.addService(std::make_unique<PrimaryAnalytics>());
         service.setDependencyStatusOverride(c.status);
@@ -149,9 +150,9 @@ TEST_F(AnalyticsTest, TwentyMinutesGiveAllEightOnceInOrderThenStop) {
     EXPECT_FALSE(a->isTracking);
     runSeconds(600);
     EXPECT_EQ(playTimeEvents(*primary),
-              (std::vector<std::string>{"Session_1_Minutes", "Session_2_Minutes", "Session_3_Minutes", "Session_4_Minutes",
-                                        "Session_5_Minutes", "Session_10_Minutes", "Session_15_Minutes",
-                                        "Session_20_Minutes"}));
+              (std::vector<std::string>{"Session_1_Minutes", "Session_2_Minutes", "Session_3_Minutes",
+                                        "Session_4_Minutes", "Session_5_Minutes", "Session_10_Minutes",
+                                        "Session_15_Minutes", "Session_20_Minutes"}));
     EXPECT_FLOAT_EQ(a->elapsedTime, 1200);
 }
 

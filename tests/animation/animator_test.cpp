@@ -71,11 +71,12 @@ struct Cab {
         anim = cab->addComponent<Animator>();
         AnimatorLayer base;
         base.name = "Base";
-        base.states = {clip("Closed", {track("Door", AnimatedProperty::LocalEulerAngles, {key(0, {0, 0, 0})})}),
-                       clip("Opening", {track("Door", AnimatedProperty::LocalEulerAngles,
-                                              {key(0, {0, 0, 0}), key(1, {0, 90, 0})})}),
-                       clip("Closing", {track("Door", AnimatedProperty::LocalEulerAngles,
-                                              {key(0, {0, 90, 0}), key(1, {0, 0, 0})})})};
+        base.states = {
+            clip("Closed", {track("Door", AnimatedProperty::LocalEulerAngles, {key(0, {0, 0, 0})})}),
+            clip("Opening",
+                 {track("Door", AnimatedProperty::LocalEulerAngles, {key(0, {0, 0, 0}), key(1, {0, 90, 0})})}),
+            clip("Closing",
+                 {track("Door", AnimatedProperty::LocalEulerAngles, {key(0, {0, 90, 0}), key(1, {0, 0, 0})})})};
         base.transitions = {transition("Closed", "Opening", {when("DoorOpen", ConditionMode::True)}),
                             transition("Opening", "Closing", {when("DoorOpen", ConditionMode::False)}),
                             transition("Closing", "Opening", {when("DoorOpen", ConditionMode::True)})};
@@ -132,12 +133,14 @@ struct Boom {
         body = rt.createObject("Excavator");
         arm = rt.createObject("BigArm", &body->transform());
         anim = body->addComponent<Animator>();
-        AnimationClip lift = clip("BigOpen", {track("BigArm", AnimatedProperty::LocalPosition, {key(0, {0, 0, 0}), key(2, {0, 2, 0})})});
+        AnimationClip lift =
+            clip("BigOpen", {track("BigArm", AnimatedProperty::LocalPosition, {key(0, {0, 0, 0}), key(2, {0, 2, 0})})});
         lift.speedParameter = "BigArmSpeed";
         lift.events = {{0, "", "BigArmPosition", 0}, {2, "", "BigArmPosition", 2}};
         AnimatorLayer base;
         base.states = {lift};
-        anim->setParameters({param("BigArmSpeed", AnimatorParameterType::Float), param("BigArmPosition", AnimatorParameterType::Int)});
+        anim->setParameters(
+            {param("BigArmSpeed", AnimatorParameterType::Float), param("BigArmPosition", AnimatorParameterType::Int)});
         anim->setLayers({base});
     }
 };
@@ -179,8 +182,10 @@ TEST_F(AnimatorTest, LoopingWipersRepeatWhileTheirBoolIsSet) {
     GameObject* blade = rt.createObject("Blade", &wiper->transform());
     auto* anim = wiper->addComponent<Animator>();
     AnimatorLayer base;
-    base.states = {clip("Idle", {}),
-                   clip("Wipe", {track("Blade", AnimatedProperty::LocalPosition, {key(0, {0, 0, 0}), key(0.5f, {1, 0, 0}), key(1, {0, 0, 0})})}, true)};
+    base.states = {clip("Idle", {}), clip("Wipe",
+                                          {track("Blade", AnimatedProperty::LocalPosition,
+                                                 {key(0, {0, 0, 0}), key(0.5f, {1, 0, 0}), key(1, {0, 0, 0})})},
+                                          true)};
     base.transitions = {transition("Idle", "Wipe", {when("ON", ConditionMode::True)}),
                         transition("Wipe", "Idle", {when("ON", ConditionMode::False)})};
     anim->setParameters({param("ON", AnimatorParameterType::Bool)});
@@ -210,7 +215,8 @@ TEST_F(AnimatorTest, TriggerIsUsedOnceAndExitTimeLeadsOnActiveKeysJump) {
     GameObject* charge = rt.createObject("Charge", &character->transform());
     auto* anim = character->addComponent<Animator>();
     AnimatorLayer base;
-    AnimationClip fitting = clip("fitBombf", {track("Charge", AnimatedProperty::Active, {flag(0, false), flag(0.5f, true)})});
+    AnimationClip fitting =
+        clip("fitBombf", {track("Charge", AnimatedProperty::Active, {flag(0, false), flag(0.5f, true)})});
     fitting.length = 1;
     base.states = {clip("Idle", {}), fitting};
     AnimatorTransition back = transition("fitBombf", "Idle", {});
@@ -238,8 +244,9 @@ TEST_F(AnimatorTest, AStateThatHandsOverAtItsEndShowsItsLastPoseFirst) {
     GameObject* arrow = rt.createObject("Arrow");
     auto* anim = arrow->addComponent<Animator>();
     AnimatorLayer base;
-    base.states = {clip("Bounce", {track("", AnimatedProperty::LocalPosition, {key(0, {0, 0, 0}), key(0.5f, {0, 1, 0})})}),
-                   clip("Rest", {})};
+    base.states = {
+        clip("Bounce", {track("", AnimatedProperty::LocalPosition, {key(0, {0, 0, 0}), key(0.5f, {0, 1, 0})})}),
+        clip("Rest", {})};
     AnimatorTransition done = transition("Bounce", "Rest", {});
     done.hasExitTime = true;
     base.transitions = {done};
@@ -253,7 +260,9 @@ class Listener : public Script {
 public:
     int ends = 0;
     void activateAnimationEndEvent() { ++ends; }
-    static void describe(Describe<Listener>& d) { d.method("activateAnimationEndEvent", &Listener::activateAnimationEndEvent); }
+    static void describe(Describe<Listener>& d) {
+        d.method("activateAnimationEndEvent", &Listener::activateAnimationEndEvent);
+    }
 };
 GW_REGISTER(Listener);
 
@@ -269,6 +278,40 @@ TEST_F(AnimatorTest, EventMessagesReachTheObjectsScriptsOncePerPass) {
     anim->setLayers({base});
     rt.runFrames(22, 0.1f);  // 2.2 s: past 0.5 and 1.5
     EXPECT_EQ(listener->ends, 2);
+}
+
+// A script that swaps its animator's controller from inside one of the animator's own events.
+class Rewirer : public Script {
+public:
+    int calls = 0;
+    void rewire() {
+        ++calls;
+        auto* anim = getComponent<Animator>();
+        AnimatorLayer other;
+        AnimationClip still;
+        still.name = "Still";
+        other.states = {still};
+        anim->setLayers({other});
+    }
+    static void describe(Describe<Rewirer>& d) { d.method("rewire", &Rewirer::rewire); }
+};
+GW_REGISTER(Rewirer);
+
+TEST_F(AnimatorTest, ControllerReplacedFromItsOwnEventTakesOverAfterTheStep) {
+    GameObject* go = rt.createObject("Rig");
+    auto* rewirer = go->addComponent<Rewirer>();
+    auto* anim = go->addComponent<Animator>();
+    AnimationClip run = clip("Run", {}, true);
+    run.length = 1;
+    run.events = {{0.25f, "rewire", "", 0}, {0.3f, "rewire", "", 0}};
+    AnimatorLayer base;
+    base.states = {run};
+    anim->setLayers({base});
+    rt.runFrames(4, 0.1f);  // one frame passes both events
+    EXPECT_EQ(rewirer->calls, 2);
+    EXPECT_EQ(anim->currentState(), "Still");
+    rt.runFrames(10, 0.1f);
+    EXPECT_EQ(rewirer->calls, 2);
 }
 
 TEST_F(AnimatorTest, SwitchedOffItFreezesSwitchedOnItStartsOverUnlessToldToKeep) {
@@ -318,20 +361,35 @@ TEST_F(AnimatorTest, BrokenControllerDataIsReportedAndTheSoundPartsStillRun) {
     };
     std::vector<Case> cases = {
         {"track to a missing object",
-         [](AnimatorLayer& l, auto&) { l.states[1].tracks.push_back(track("Hinge", AnimatedProperty::LocalScale, {key(0, {})})); },
+         [](AnimatorLayer& l, auto&) {
+             l.states[1].tracks.push_back(track("Hinge", AnimatedProperty::LocalScale, {key(0, {})}));
+         },
          "state 1 \"Opening\": track 1: no object \"Hinge\" below \"Cab\""},
-        {"transition to a missing state", [](AnimatorLayer& l, auto&) { l.transitions.push_back(transition("Closed", "Ghost", {when("DoorOpen", ConditionMode::True)})); },
+        {"transition to a missing state",
+         [](AnimatorLayer& l, auto&) {
+             l.transitions.push_back(transition("Closed", "Ghost", {when("DoorOpen", ConditionMode::True)}));
+         },
          "transition 3 (Closed -> Ghost): no state \"Ghost\""},
-        {"condition on a missing parameter", [](AnimatorLayer& l, auto&) { l.transitions.push_back(transition("Closed", "Closing", {when("Slam", ConditionMode::True)})); },
+        {"condition on a missing parameter",
+         [](AnimatorLayer& l, auto&) {
+             l.transitions.push_back(transition("Closed", "Closing", {when("Slam", ConditionMode::True)}));
+         },
          "condition 0: no parameter \"Slam\""},
-        {"mode that does not fit the type", [](AnimatorLayer& l, auto&) { l.transitions.push_back(transition("Closed", "Closing", {when("DoorOpen", ConditionMode::Greater, 1)})); },
+        {"mode that does not fit the type",
+         [](AnimatorLayer& l, auto&) {
+             l.transitions.push_back(transition("Closed", "Closing", {when("DoorOpen", ConditionMode::Greater, 1)}));
+         },
          "mode \"greater\" does not test a parameter of type bool"},
-        {"transition that can never be told when", [](AnimatorLayer& l, auto&) { l.transitions.push_back(transition("Closed", "Closing", {})); },
+        {"transition that can never be told when",
+         [](AnimatorLayer& l, auto&) { l.transitions.push_back(transition("Closed", "Closing", {})); },
          "has neither conditions nor an exit time"},
-        {"missing default state", [](AnimatorLayer& l, auto&) { l.defaultState = "Ajar"; }, "no default state \"Ajar\""},
-        {"parameter declared twice", [](AnimatorLayer&, auto& p) { p.push_back(param("DoorOpen", AnimatorParameterType::Int)); },
+        {"missing default state", [](AnimatorLayer& l, auto&) { l.defaultState = "Ajar"; },
+         "no default state \"Ajar\""},
+        {"parameter declared twice",
+         [](AnimatorLayer&, auto& p) { p.push_back(param("DoorOpen", AnimatorParameterType::Int)); },
          "parameter 1 \"DoorOpen\": is declared twice"},
-        {"speed parameter that is not a float", [](AnimatorLayer& l, auto&) { l.states[1].speedParameter = "DoorOpen"; },
+        {"speed parameter that is not a float",
+         [](AnimatorLayer& l, auto&) { l.states[1].speedParameter = "DoorOpen"; },
          "speed parameter \"DoorOpen\" is not a float parameter"},
     };
     for (auto& k : cases) {

@@ -194,7 +194,8 @@ TEST_F(CutsceneTest, BindingsThatPointNowhereAreLoggedAndTheOtherTracksPlay) {
     cutscene->bindings = {{"truck", truck}, {"driver", rt.createObject("NoAnimator")}, {"trailer", truck}};
     cutscene->play();
     rt.runFrames(20, 0.1f);
-    EXPECT_TRUE(Log::contains("CutscenePlayer on \"TruckCutscene\": track 1 \"arrow\" (activation) is bound to no object"));
+    EXPECT_TRUE(
+        Log::contains("CutscenePlayer on \"TruckCutscene\": track 1 \"arrow\" (activation) is bound to no object"));
     EXPECT_TRUE(Log::contains("track 2 \"driver\" (animation): \"NoAnimator\" has no Animator"));
     EXPECT_TRUE(Log::contains("binding 2 names no track \"trailer\""));
     EXPECT_NEAR(truck->transform().position().x, 10, 1e-4);
@@ -207,7 +208,8 @@ TEST_F(CutsceneTest, BindingsThatPointNowhereAreLoggedAndTheOtherTracksPlay) {
     cutscene->play();
     rt.runFrames(3, 0.1f);
     int lines = 0;
-    for (auto& l : Log::lines()) lines += l.text.find("track 0 \"truck\" (transform) is bound to no object") != std::string::npos;
+    for (auto& l : Log::lines())
+        lines += l.text.find("track 0 \"truck\" (transform) is bound to no object") != std::string::npos;
     EXPECT_EQ(lines, 1);
 }
 

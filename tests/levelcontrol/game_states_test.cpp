@@ -77,14 +77,35 @@ protected:
     // Reaches the state the way a player would.
     void reach(GameState s) {
         switch (s) {
-            case GameState::isObjective: loadLevel(2); break;
-            case GameState::isControlSelection: loadToWaitForStart(1); break;  // the dialogue waits
-            case GameState::isWaitForStart: loadToWaitForStart(2); break;
-            case GameState::isGamePlay: loadToPlay(2); break;
-            case GameState::isPause: loadToPlay(2); lv.game->pauseGame(); break;
-            case GameState::isLevelClear: loadToPlay(2); lv.game->LevelClear(); break;
-            case GameState::isGameOver: loadToPlay(2); lv.game->gameOver(); break;
-            case GameState::isLoading: loadToPlay(2); lv.game->pauseGame(); lv.game->pauseElements(1); break;
+            case GameState::isObjective:
+                loadLevel(2);
+                break;
+            case GameState::isControlSelection:
+                loadToWaitForStart(1);
+                break;  // the dialogue waits
+            case GameState::isWaitForStart:
+                loadToWaitForStart(2);
+                break;
+            case GameState::isGamePlay:
+                loadToPlay(2);
+                break;
+            case GameState::isPause:
+                loadToPlay(2);
+                lv.game->pauseGame();
+                break;
+            case GameState::isLevelClear:
+                loadToPlay(2);
+                lv.game->LevelClear();
+                break;
+            case GameState::isGameOver:
+                loadToPlay(2);
+                lv.game->gameOver();
+                break;
+            case GameState::isLoading:
+                loadToPlay(2);
+                lv.game->pauseGame();
+                lv.game->pauseElements(1);
+                break;
         }
         ASSERT_EQ(lv.game->currentState, s);
     }
@@ -110,8 +131,8 @@ std::vector<TableCase> allCases() {
 
 INSTANTIATE_TEST_SUITE_P(EveryStateEveryOperation, StateTable, ::testing::ValuesIn(allCases()),
                          [](const ::testing::TestParamInfo<TableCase>& info) {
-                             std::string name = std::string(stateName(info.param.from)) + "_" +
-                                                operations()[info.param.op].name;
+                             std::string name =
+                                 std::string(stateName(info.param.from)) + "_" + operations()[info.param.op].name;
                              for (char& ch : name)
                                  if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              return name;
@@ -280,8 +301,8 @@ TEST_F(GameStates, TheEngineStartHidesTheSlotsEachMachineDoesNotUse) {
         std::vector<int> hidden;
         bool panel;
     };
-    for (const Case& c : {Case{3, {7}, true}, Case{2, {5, 7, 9}, true}, Case{6, {}, true}, Case{7, {}, false},
-                          Case{8, {}, false}}) {
+    for (const Case& c :
+         {Case{3, {7}, true}, Case{2, {5, 7, 9}, true}, Case{6, {}, true}, Case{7, {}, false}, Case{8, {}, false}}) {
         loadToPlay(2, LevelSpec{.sequence = {c.code}});
         SCOPED_TRACE("vehicle " + std::to_string(c.code));
         for (int slot : {5, 7, 9}) {
@@ -416,8 +437,8 @@ TEST_F(GameStates, TheSchemeButtonCyclesAndAppliesAtOnce) {
         int typeOfControl;
         ControlScheme scheme;
     };
-    for (Step s : {Step{1, ControlScheme::SteeringWheel}, Step{2, ControlScheme::Gyro}, Step{0, ControlScheme::TouchScreen},
-                   Step{1, ControlScheme::SteeringWheel}}) {
+    for (Step s : {Step{1, ControlScheme::SteeringWheel}, Step{2, ControlScheme::Gyro},
+                   Step{0, ControlScheme::TouchScreen}, Step{1, ControlScheme::SteeringWheel}}) {
         lv.game->pauseElements(4);
         EXPECT_EQ(lv.game->typeOfControl, s.typeOfControl);
         EXPECT_EQ(Prefs::getInt("controlSelection"), s.typeOfControl);

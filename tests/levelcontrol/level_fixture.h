@@ -115,7 +115,8 @@ inline void buildLevel(const LevelSpec& spec, Level& lv) {
     child(infoGroup, "frame");
     lv.icon = child(infoGroup, "icon")->addComponent<UiImage>();
 
-    for (const char* name : {"banner", "bannerText", "arrow", "intro"}) lv.objectiveElements.push_back(child(canvas, name));
+    for (const char* name : {"banner", "bannerText", "arrow", "intro"})
+        lv.objectiveElements.push_back(child(canvas, name));
     lv.controlDialogue = child(canvas, "ControlDialogue", false);
     lv.pauseDialogue = child(canvas, "PauseDialogue", false);
     for (const char* name : {"soundOn", "soundOff"}) lv.soundIndicators.push_back(child(lv.pauseDialogue, name));

@@ -353,8 +353,8 @@ TEST_F(LeavingTheLevel, TheLoadingTextsAndIndicationsOfARestart) {
         runSeconds(1);
         texts.push_back(lv.loading->loadingText->text());
     }
-    EXPECT_EQ(texts, (std::vector<std::string>{"Reinitiating Environment Data ...", "Restarting Database Connection ... ",
-                                               "Everything Is Setup ... "}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Reinitiating Environment Data ...",
+                                               "Restarting Database Connection ... ", "Everything Is Setup ... "}));
     runSeconds(0.9f);
     EXPECT_NEAR(lv.loading->progressBar->fillAmount(), 1, 0.05f);
     EXPECT_NEAR(lv.loading->excavatorToMove->anchoredPosition.x, 300, 15);
@@ -394,7 +394,8 @@ TEST_F(LeavingTheLevel, NextOnTheLastLevelOfAModeGoesOnInTheFollowingMode) {
     lv.game->toggleEngine();
     lv.game->LevelClear();
     EXPECT_EQ(Prefs::getInt("LevelsClearedRoad"), 2);
-    EXPECT_EQ(described(primary->events()).back(), R"(level_complete(mode_name="RC", level_number="Level_1_Completed"))");
+    EXPECT_EQ(described(primary->events()).back(),
+              R"(level_complete(mode_name="RC", level_number="Level_1_Completed"))");
 }
 
 TEST_F(LeavingTheLevel, OnlyTheLastLevelOfAConstructionModeChangesTheMode) {

@@ -67,8 +67,8 @@ TEST_F(NavigationTest, AgentGoesRoundAPitAndReportsTheDistanceLeft) {
 }
 
 TEST_F(NavigationTest, UnreachableDestinationGivesAPartialPathToTheNearestReachablePoint) {
-    area("Yard", {0, 0, 0}, {10, 0, 10});     // x -5..5
-    area("Island", {20, 0, 0}, {4, 0, 4});    // x 18..22, cut off from the yard
+    area("Yard", {0, 0, 0}, {10, 0, 10});   // x -5..5
+    area("Island", {20, 0, 0}, {4, 0, 4});  // x 18..22, cut off from the yard
     NavigationAgent* car = agent({0, 0, 0});
     ASSERT_TRUE(car->setDestination({20, 0, 0}));
     EXPECT_EQ(car->pathStatus(), PathStatus::Partial);
@@ -133,7 +133,7 @@ TEST_F(NavigationTest, StopsShortByItsStoppingDistanceAndTurnsTowardsWhereItGoes
     car->stoppingDistance = 2;
     car->angularSpeed = 90;
     car->setDestination({10, 0, 0});  // due east: a quarter turn from facing north
-    rt.frame(0.5f / 2);  // 0.25 s: 22.5 degrees of turn
+    rt.frame(0.5f / 2);               // 0.25 s: 22.5 degrees of turn
     EXPECT_NEAR(car->transform().eulerAngles().y, 22.5f, 0.01);
     rt.runFrames(60, 0.05f);
     EXPECT_NEAR(car->transform().position().x, 8, 1e-3);

@@ -94,6 +94,27 @@ TEST_F(Joints, HingeTurnsFreelyWithinItsLimitsAndStopsAtThem) {
     EXPECT_LT(hinge->angle(), -60);
 }
 
+TEST_F(Joints, JointStaysOnItsAnchorWhenTheBodysCentreOfMassMoves) {
+    RigidBody* base = dynamicBox("base", {0, 5, 0});
+    base->setKinematic(true);
+    RigidBody* arm = rt.createObject("arm")->addComponent<RigidBody>();
+    arm->transform().setPosition({0, 5, 1});
+    arm->setUseGravity(false);
+    GameObject* nearPart = box("near", {0, 5, 1.5f});
+    GameObject* farPart = box("far", {0, 5, 3.5f});
+    nearPart->transform().setParent(&arm->transform());
+    farPart->transform().setParent(&arm->transform());
+    auto* hinge = arm->gameObject().addComponent<HingeJoint>();
+    hinge->connectedBody = base;
+    seconds(0.5f);
+    Vec3 anchor = base->transform().transformPoint(hinge->connectedAnchor());
+    ASSERT_NEAR(Vec3::distance(anchor, {0, 5, 1}), 0, 1e-3);
+    farPart->getComponent<Collider>()->setEnabled(false);  // the centre of mass moves 1 m nearer
+    seconds(0.5f);
+    EXPECT_NEAR(Vec3::distance(arm->transform().position(), {0, 5, 1}), 0, 0.01);
+    EXPECT_NEAR(Vec3::distance(nearPart->transform().position(), {0, 5, 1.5f}), 0, 0.01);
+}
+
 TEST_F(Joints, JointWithoutABodyOnItsObjectSaysSo) {
     GameObject* lonely = box("lonely", {0, 0, 0});
     lonely->addComponent<HingeJoint>();

@@ -301,6 +301,27 @@ TEST_F(Vehicle, FedControlsDriveThroughTheChosenScheme) {
     EXPECT_FLOAT_EQ(car->brakeInput, 0.5f);
 }
 
+TEST_F(Vehicle, WheelsStayUnderTheChassisWhenALoadLeavesItsBed) {
+    ground({400, 1, 400});
+    CarController* car = truck();
+    GameObject* load = box("load", {0, 3, -2.5f}, {2, 1.5f, 2});
+    load->transform().setParent(&car->transform());
+    settle();
+    auto wheelsUnderMounts = [&] {
+        for (int i = 0; i < 4; ++i) {
+            Vec3 mount = car->transform().transformPoint(car->wheels[size_t(i)].position);
+            Vec3 contact = car->wheelContactPoint(i);
+            EXPECT_NEAR(contact.x, mount.x, 0.02) << "wheel " << i;
+            EXPECT_NEAR(contact.z, mount.z, 0.02) << "wheel " << i;
+        }
+    };
+    wheelsUnderMounts();
+    load->addComponent<RigidBody>();  // it gets a body of its own and falls out of the bed
+    seconds(1);
+    EXPECT_EQ(car->body()->gameObject().transform().childCount(), 1);
+    wheelsUnderMounts();
+}
+
 TEST_F(Vehicle, WheelModelsFollowTheirWheels) {
     ground({400, 1, 400});
     CarController* car = truck();

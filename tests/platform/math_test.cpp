@@ -136,7 +136,7 @@ TEST(MathTest, FromToRotation) {
     for (auto& c : std::vector<Case>{{{1, 0, 0}, {0, 1, 0}},
                                      {{0, 0, 1}, {0, 0, -1}},  // opposite: any half turn that fits
                                      {{1, 0, 0}, {-1, 0, 0}},
-                                     {{0, 2, 0}, {0, 0, 5}},   // lengths do not matter
+                                     {{0, 2, 0}, {0, 0, 5}},  // lengths do not matter
                                      {{1, 1, 0}, {1, 1, 0}}}) {
         SCOPED_TRACE(toString(c.from) + " to " + toString(c.to));
         Quat q = Quat::fromToRotation(c.from, c.to);
@@ -148,9 +148,9 @@ TEST(MathTest, FromToRotation) {
 TEST(MathTest, EulerAnglesRoundTrip) {
     // Including straight down and up (x = 90 and 270), where yaw and roll are one freedom: the
     // reading folds the roll into the yaw but means the same orientation.
-    std::vector<Vec3> angles = {{0, 0, 0},    {30, 45, 60},   {350, 10, 200}, {89, 30, 20},   {89.9f, 30, 20},
-                                {90, 30, 20}, {90, 0, 0},     {270, 30, 20},  {-90, 120, 45}, {45, 180, 90},
-                                {10, 359, 1}, {89.99f, 0, 45}};
+    std::vector<Vec3> angles = {{0, 0, 0},       {30, 45, 60},  {350, 10, 200}, {89, 30, 20},
+                                {89.9f, 30, 20}, {90, 30, 20},  {90, 0, 0},     {270, 30, 20},
+                                {-90, 120, 45},  {45, 180, 90}, {10, 359, 1},   {89.99f, 0, 45}};
     for (Vec3 e : angles) {
         SCOPED_TRACE(toString(e));
         Quat q = Quat::euler(e);
@@ -200,12 +200,9 @@ TEST(MathTest, AnglesBetweenVectors) {
         float angle, signedAboutUp;
     };
     std::vector<Case> cases = {
-        {{0, 0, 1}, {1, 0, 0}, 90, 90},     // turning right about up is positive
-        {{0, 0, 1}, {-1, 0, 0}, 90, -90},
-        {{1, 0, 0}, {-1, 0, 0}, 180, 180},
-        {{0, 0, 1}, {0, 0, 3}, 0, 0},
-        {{0, 0, 1}, {1, 0, 1}, 45, 45},
-        {{0, 0, 0}, {1, 0, 0}, 0, 0},       // a zero vector has no angle
+        {{0, 0, 1}, {1, 0, 0}, 90, 90},  // turning right about up is positive
+        {{0, 0, 1}, {-1, 0, 0}, 90, -90}, {{1, 0, 0}, {-1, 0, 0}, 180, 180}, {{0, 0, 1}, {0, 0, 3}, 0, 0},
+        {{0, 0, 1}, {1, 0, 1}, 45, 45},   {{0, 0, 0}, {1, 0, 0}, 0, 0},  // a zero vector has no angle
     };
     for (auto& c : cases) {
         SCOPED_TRACE(toString(c.from) + " to " + toString(c.to));
@@ -246,14 +243,20 @@ TEST(MathTest, RepeatAndAngleWrapping) {
     struct Repeat {
         float t, length, expected;
     };
-    for (auto& c : std::vector<Repeat>{{370, 360, 10}, {-10, 360, 350}, {720, 360, 0}, {5.5f, 2, 1.5f}, {-0.5f, 2, 1.5f}})
+    for (auto& c :
+         std::vector<Repeat>{{370, 360, 10}, {-10, 360, 350}, {720, 360, 0}, {5.5f, 2, 1.5f}, {-0.5f, 2, 1.5f}})
         EXPECT_NEAR(math::repeat(c.t, c.length), c.expected, 1e-4f) << c.t << " in " << c.length;
 
     struct Delta {
         float from, to, expected;
     };
-    for (auto& c : std::vector<Delta>{{10, 350, -20}, {350, 10, 20}, {0, 180, 180}, {0, 190, -170}, {720, 10, 10},
-                                      {-30, 30, 60}, {0, -180, 180}})
+    for (auto& c : std::vector<Delta>{{10, 350, -20},
+                                      {350, 10, 20},
+                                      {0, 180, 180},
+                                      {0, 190, -170},
+                                      {720, 10, 10},
+                                      {-30, 30, 60},
+                                      {0, -180, 180}})
         EXPECT_NEAR(math::deltaAngle(c.from, c.to), c.expected, 1e-4f) << c.from << " to " << c.to;
 
     EXPECT_NEAR(math::wrapAngle360(-90), 270, 1e-4f);

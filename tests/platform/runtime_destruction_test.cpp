@@ -18,19 +18,22 @@ class DestructionProbe : public Script {
 public:
     std::function<void()> whenUpdated, whenLate, whenDisabled, whenDestroyed;
     static void describe(Describe<DestructionProbe>&) {}
-    void update() override {
-        if (whenUpdated) whenUpdated();
-    }
-    void lateUpdate() override {
-        if (whenLate) whenLate();
-    }
+    void update() override { run(whenUpdated); }
+    void lateUpdate() override { run(whenLate); }
     void onDisable() override {
         journal.push_back(gameObject().name() + ".onDisable");
-        if (whenDisabled) whenDisabled();
+        run(whenDisabled);
     }
     void onDestroy() override {
         journal.push_back(gameObject().name() + ".onDestroy");
-        if (whenDestroyed) whenDestroyed();
+        run(whenDestroyed);
+    }
+
+private:
+    static void run(const std::function<void()>& action) {
+        if (!action) return;
+        auto copy = action;  // the action may replace itself
+        copy();
     }
 };
 GW_REGISTER(DestructionProbe);
@@ -76,13 +79,12 @@ TEST_F(DestructionTest, WhatGoesWithWhat) {
         bool parent, child, script;  // still there afterwards
     };
     std::vector<Case> cases = {
-        {"the parent takes its child and the child's scripts",
-         [](Runtime& r, Refs& s) { r.destroy(s.parent.get()); }, false, false, false},
+        {"the parent takes its child and the child's scripts", [](Runtime& r, Refs& s) { r.destroy(s.parent.get()); },
+         false, false, false},
         {"the child leaves its parent", [](Runtime& r, Refs& s) { r.destroy(s.child.get()); }, true, false, false},
         {"a component leaves its object", [](Runtime& r, Refs& s) { r.destroy(s.script.get()); }, true, true, false},
         {"at once", [](Runtime& r, Refs& s) { r.destroyImmediate(s.parent.get()); }, false, false, false},
-        {"through the game-facing shortcut", [](Runtime&, Refs& s) { gw::destroy(s.child.get()); }, true, false,
-         false},
+        {"through the game-facing shortcut", [](Runtime&, Refs& s) { gw::destroy(s.child.get()); }, true, false, false},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,7 +174,7 @@ TEST_F(DestructionTest, MarkedObjectsDropOutOfLookupsAtOnce) {
     DestructionProbe* p = probe(go);
     Ref<DestructionProbe> ref(p);
     rt.destroy(p);
-    EXPECT_TRUE(ref);  // the reference holds until the frame ends...
+    EXPECT_TRUE(ref);                                          // the reference holds until the frame ends...
     EXPECT_EQ(go->getComponent<DestructionProbe>(), nullptr);  // ...but lookups no longer find it
     EXPECT_EQ(rt.findObjectOfType<DestructionProbe>(), nullptr);
     rt.destroy(go);

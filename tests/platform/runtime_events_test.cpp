@@ -69,8 +69,8 @@ TEST_F(ClassEventTest, SubscribeAndUnsubscribeByPair) {
     heard.clear();
     ScorePublisher::scored.unsubscribe(b, &ScoreListener::onScoredAgain);  // that pair only
     ScorePublisher::scored.unsubscribe(a, &ScoreListener::onScored);
-    ScorePublisher::scored.unsubscribe(a, &ScoreListener::onScored);        // not there: nothing
-    ScorePublisher::scored.unsubscribe(a, &ScoreListener::onScoredAgain);   // never was: nothing
+    ScorePublisher::scored.unsubscribe(a, &ScoreListener::onScored);       // not there: nothing
+    ScorePublisher::scored.unsubscribe(a, &ScoreListener::onScoredAgain);  // never was: nothing
     ScorePublisher::scored.raise(6);
     EXPECT_EQ(heard, (Heard{"b 6"}));
     EXPECT_EQ(ScorePublisher::scored.subscriberCount(), 1u);
@@ -248,8 +248,10 @@ TEST_F(SceneEventTest, ABadActionIsReportedAndTheRestStillRun) {
          "scene event action 0 (SwitchBoard.turnOn): the target object is missing or destroyed"},
         {SceneAction{goneRef, "SwitchBoard", "turnOn", {}},
          "scene event action 0 (SwitchBoard.turnOn): the target object is missing or destroyed"},
-        {action(boardObject, "NoSuchType", "turnOn"), "scene event action 0 (NoSuchType.turnOn): \"board\" has no NoSuchType"},
-        {action(boardObject, "Bystander", "turnOn"), "scene event action 0 (Bystander.turnOn): \"board\" has no Bystander"},
+        {action(boardObject, "NoSuchType", "turnOn"),
+         "scene event action 0 (NoSuchType.turnOn): \"board\" has no NoSuchType"},
+        {action(boardObject, "Bystander", "turnOn"),
+         "scene event action 0 (Bystander.turnOn): \"board\" has no Bystander"},
         {action(boardObject, "SwitchBoard", "nope"),
          "scene event action 0 (SwitchBoard.nope): SwitchBoard has no method \"nope\""},
         {action(boardObject, "SwitchBoard", "setLevel", "three"),
@@ -303,11 +305,11 @@ TEST_F(SceneEventTest, AnEventReadFromDataRunsTheSame) {
         Value data;
         const char* error;
     };
-    for (auto& b : std::vector<Bad>{{Value(3), "expected list of actions, got int"},
-                                    {Value(ValueList{Value(1)}),
-                                     "action 0: expected a record with target, component and method"},
-                                    {Value(ValueList{Value(ValueMap{{"target", Value(boardObject)}})}),
-                                     "action 0: needs \"target\" (a reference), \"component\" and \"method\" (strings)"}}) {
+    for (auto& b :
+         std::vector<Bad>{{Value(3), "expected list of actions, got int"},
+                          {Value(ValueList{Value(1)}), "action 0: expected a record with target, component and method"},
+                          {Value(ValueList{Value(ValueMap{{"target", Value(boardObject)}})}),
+                           "action 0: needs \"target\" (a reference), \"component\" and \"method\" (strings)"}}) {
         SceneEvent kept;
         kept.addAction(action(boardObject, "SwitchBoard", "turnOn"));
         EXPECT_FALSE(FieldCodec<SceneEvent>::set(kept, b.data, error));

@@ -184,6 +184,20 @@ TEST_F(HierarchyTest, ReparentingKeepsTheWorldPoseOrTheLocalPose) {
     EXPECT_EQ(parent->transform().childCount(), 1);
 }
 
+TEST_F(HierarchyTest, ReparentingIntoAnotherSceneMovesTheWholeBranch) {
+    GameObject* here = rt.createObject("here");
+    Scene* other = rt.createScene("Other");
+    GameObject* there = rt.createObject("there", other);
+    GameObject* branch = rt.createObject("branch", &here->transform());
+    GameObject* leaf = rt.createObject("leaf", &branch->transform());
+    branch->transform().setParent(&there->transform());
+    EXPECT_EQ(branch->scene(), other);
+    EXPECT_EQ(leaf->scene(), other);
+    branch->transform().setParent(nullptr);  // a root of the scene it is in now
+    EXPECT_EQ(other->roots(), (std::vector<GameObject*>{there, branch}));
+    EXPECT_EQ(here->scene()->roots(), (std::vector<GameObject*>{here}));
+}
+
 TEST_F(HierarchyTest, ParentingUnderItsOwnDescendantIsRefused) {
     GameObject* a = rt.createObject("a");
     GameObject* b = rt.createObject("b", &a->transform());

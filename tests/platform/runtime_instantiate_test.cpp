@@ -195,6 +195,15 @@ TEST_F(InstantiateTest, InactivePartsStayInactiveAndAsleep) {
     off2->setActive(true);
     EXPECT_EQ(off2->getComponent<CloneProbe>()->awakes, 1);
     EXPECT_FALSE(off->activeSelf());  // the original's stays off
+
+    // A copy of a switched-off object is switched off, and sleeps until switched on.
+    root->setActive(false);
+    GameObject* sleeping = rt.instantiate(root, {0, 0, 0}, Quat::identity());
+    EXPECT_FALSE(sleeping->activeSelf());
+    EXPECT_EQ(sleeping->getComponent<CloneProbe>()->awakes, 0);
+    sleeping->setActive(true);
+    EXPECT_EQ(sleeping->getComponent<CloneProbe>()->awakes, 1);
+    EXPECT_EQ(sleeping->transform().find("On")->gameObject().getComponent<CloneProbe>()->awakes, 1);
 }
 
 TEST_F(InstantiateTest, AwakeSeesTheCopiedFields) {

@@ -44,7 +44,9 @@ public:
 private:
     void note(const char* hook, const std::function<void()>& then) {
         journal.push_back(label + "." + hook);
-        if (then) then();
+        if (!then) return;
+        auto action = then;  // a copy: the action may replace itself
+        action();
     }
 };
 GW_REGISTER(Recorder);
@@ -125,8 +127,8 @@ TEST_F(LifecycleTest, HooksFollowEnablingActivationAndDestruction) {
              s->gameObject().setActive(false);
              s->gameObject().setActive(true);
          },
-         {"s.awake", "s.onEnable", "s.start", "s.update", "s.lateUpdate", "s.onDisable", "s.onEnable",
-          "s.onDisable", "s.onEnable"}},
+         {"s.awake", "s.onEnable", "s.start", "s.update", "s.lateUpdate", "s.onDisable", "s.onEnable", "s.onDisable",
+          "s.onEnable"}},
         {"a disabled script sees no frame hooks",
          [&](Runtime& r) {
              Recorder* s = addRecorder(r.createObject("o"), "s");
@@ -276,23 +278,25 @@ TEST_F(LifecycleTest, OneFrameInTheDocumentedOrder) {
     a->whenUpdated = [&] { rt.destroy(&b->gameObject()); };
     rt.frame(0.02f);
 
+    // clang-format off
     Journal expected{
-        "c.awake", "c.onEnable",                                 // 1. the pending scene load
-        "system.beginFrame",                                     // 2. input snapshot
-        "c.start",                                               // 3. physics step: new scripts start,
-        "a.fixedUpdate", "b.fixedUpdate", "c.fixedUpdate",       //    fixedUpdate of all,
-        "system.physicsStep",                                    //    the step itself,
-        "a.routine.fixedStep",                                   //    routines waiting on a step
-        "a.update", "b.update", "c.update",                      // 4. (a destroys b: deferred)
-        "system.afterUpdate",                                    // 5.
-        "a.tick",                                                // 6. scheduled calls,
-        "a.routine.nextFrame",                                   //    then routine resumptions
-        "a.lateUpdate", "b.lateUpdate", "c.lateUpdate",          // 7.
-        "system.afterLateUpdate",                                //
-        "a.routine.endOfFrame",                                  // 8.
-        "b.onDisable", "b.onDestroy",                            // 9. deferred destruction
-        "system.endFrame",                                       // 10. rendering
+        "c.awake", "c.onEnable",                            // 1. the pending scene load
+        "system.beginFrame",                                // 2. input snapshot
+        "c.start",                                          // 3. physics step: new scripts start,
+        "a.fixedUpdate", "b.fixedUpdate", "c.fixedUpdate",  //    fixedUpdate of all,
+        "system.physicsStep",                               //    the step itself,
+        "a.routine.fixedStep",                              //    routines waiting on a step
+        "a.update", "b.update", "c.update",                 // 4. (a destroys b: deferred)
+        "system.afterUpdate",                               // 5.
+        "a.tick",                                           // 6. scheduled calls,
+        "a.routine.nextFrame",                              //    then routine resumptions
+        "a.lateUpdate", "b.lateUpdate", "c.lateUpdate",     // 7.
+        "system.afterLateUpdate",
+        "a.routine.endOfFrame",                             // 8.
+        "b.onDisable", "b.onDestroy",                       // 9. deferred destruction
+        "system.endFrame",                                  // 10. rendering
     };
+    // clang-format on
     EXPECT_EQ(journal, expected);
     rt.removeSystem(&system);
 }
@@ -395,10 +399,10 @@ TEST_F(LifecycleTest, ObjectsMadeDuringUpdateStartOnTheNextFrame) {
     journal.clear();
     rt.frame(quick);
     rt.frame(quick);
-    Journal expected{"maker.update", "made.awake", "extra.awake", "extra.onEnable", "made.onEnable",
+    Journal expected{"maker.update",     "made.awake",      "extra.awake",     "extra.onEnable", "made.onEnable",
                      "maker.lateUpdate",  // the new scripts have not started: no lateUpdate yet
-                     "extra.start", "made.start", "maker.update", "made.update", "extra.update", "maker.lateUpdate",
-                     "made.lateUpdate", "extra.lateUpdate"};
+                     "extra.start",      "made.start",      "maker.update",    "made.update",    "extra.update",
+                     "maker.lateUpdate", "made.lateUpdate", "extra.lateUpdate"};
     EXPECT_EQ(journal, expected);
 }
 
@@ -412,6 +416,22 @@ TEST_F(LifecycleTest, StartThatDestroysItsOwnObjectAtOnceDoesNotSkipTheNext) {
     EXPECT_EQ(rt.find("first"), nullptr);
 }
 
+TEST_F(LifecycleTest, UpdateThatDestroysALaterScriptAtOnce) {
+    Recorder* first = addRecorder(rt.createObject("first"), "first");
+    Recorder* second = addRecorder(rt.createObject("second"), "second");
+    Recorder* third = addRecorder(rt.createObject("third"), "third");
+    rt.frame(quick);
+    first->whenUpdated = [&] {
+        first->whenUpdated = nullptr;
+        rt.destroyImmediate(&second->gameObject());
+    };
+    journal.clear();
+    rt.frame(quick);
+    EXPECT_EQ(journal, (Journal{"first.update", "second.onDisable", "second.onDestroy", "third.update",
+                                "first.lateUpdate", "third.lateUpdate"}));
+    (void)third;
+}
+
 TEST_F(LifecycleTest, OnDestroyThatDestroysAgainIsHarmless) {
     Recorder* s = addRecorder(rt.createObject("o"), "s");
     GameObject* o = &s->gameObject();
@@ -423,8 +443,8 @@ TEST_F(LifecycleTest, OnDestroyThatDestroysAgainIsHarmless) {
     };
     rt.destroy(o);
     rt.frame(quick);
-    EXPECT_EQ(journal, (Journal{"s.awake", "s.onEnable", "s.start", "s.update", "s.lateUpdate", "s.onDisable",
-                                "s.onDestroy"}));
+    EXPECT_EQ(journal,
+              (Journal{"s.awake", "s.onEnable", "s.start", "s.update", "s.lateUpdate", "s.onDisable", "s.onDestroy"}));
     EXPECT_TRUE(rt.objects().empty());
 }
 

@@ -118,11 +118,11 @@ TEST_F(ReflectionTest, FieldsReadAndWrittenByName) {
         Value in, out;
     };
     std::vector<Case> cases = {
-        {"fuel", 42, 42},                       // inherited from the base
-        {"fuel", 3.0f, 3},                      // a whole number written as a float is an int
+        {"fuel", 42, 42},   // inherited from the base
+        {"fuel", 3.0f, 3},  // a whole number written as a float is an int
         {"model", "loader 950", "loader 950"},
         {"speed", 2.5f, 2.5f},
-        {"speed", 4, 4.0f},                     // an int is a number too
+        {"speed", 4, 4.0f},  // an int is a number too
         {"engineOn", true, true},
         {"offset", Vec3{1, 2, 3}, Vec3{1, 2, 3}},
         {"paint", Color{1, 0, 0, 1}, Color{1, 0, 0, 1}},

@@ -21,7 +21,9 @@ public:
     static void describe(Describe<RoutineProbe>&) {}
     void update() override {
         trail.push_back("update");
-        if (whenUpdated) whenUpdated();
+        if (!whenUpdated) return;
+        auto action = whenUpdated;  // a copy: the action may replace itself
+        action();
     }
     void lateUpdate() override { trail.push_back("lateUpdate"); }
     void fixedUpdate() override { trail.push_back("fixedUpdate"); }
@@ -32,6 +34,11 @@ Routine say(std::string before, WaitAwaiter wait, std::string after) {
     trail.push_back(before);
     co_await std::move(wait);
     trail.push_back(after);
+}
+
+Routine markAfter(WaitAwaiter wait, bool* done) {
+    co_await std::move(wait);
+    *done = true;
 }
 
 Routine noWait(bool* ran) {
@@ -112,17 +119,29 @@ TEST_F(RoutineTest, WhereEachWaitResumesInTheFrame) {
         std::vector<std::string> expected;  // the frame that starts it, "|", the next one
     };
     std::vector<Case> cases = {
-        {"next frame: after the updates, before lateUpdate", [] { return nextFrame(); }, quick,
+        {"next frame: after the updates, before lateUpdate",
+         [] { return nextFrame(); },
+         quick,
          {"update", "started", "lateUpdate", "|", "update", "resumed", "lateUpdate"}},
-        {"end of frame: after lateUpdate, the same frame", [] { return endOfFrame(); }, quick,
+        {"end of frame: after lateUpdate, the same frame",
+         [] { return endOfFrame(); },
+         quick,
          {"update", "started", "lateUpdate", "resumed", "|", "update", "lateUpdate"}},
-        {"physics step: after the step's fixedUpdate", [] { return fixedStep(); }, 0.02f,
+        {"physics step: after the step's fixedUpdate",
+         [] { return fixedStep(); },
+         0.02f,
          {"update", "started", "lateUpdate", "|", "fixedUpdate", "resumed", "update", "lateUpdate"}},
-        {"a condition: checked with the frame's resumptions", [] { return waitUntil([] { return true; }); }, quick,
+        {"a condition: checked with the frame's resumptions",
+         [] { return waitUntil([] { return true; }); },
+         quick,
          {"update", "started", "resumed", "lateUpdate", "|", "update", "lateUpdate"}},
-        {"no seconds: still the next frame", [] { return seconds(0); }, quick,
+        {"no seconds: still the next frame",
+         [] { return seconds(0); },
+         quick,
          {"update", "started", "lateUpdate", "|", "update", "resumed", "lateUpdate"}},
-        {"no real seconds: the same", [] { return realSeconds(0); }, quick,
+        {"no real seconds: the same",
+         [] { return realSeconds(0); },
+         quick,
          {"update", "started", "lateUpdate", "|", "update", "resumed", "lateUpdate"}},
     };
     for (auto& c : cases) {
@@ -204,9 +223,9 @@ TEST_F(RoutineTest, NestedRoutinesRunInsideTheirParent) {
     EXPECT_EQ(trail, (std::vector<std::string>{"parent begins", "child begins"}));
     EXPECT_EQ(alive, 3);
     rt.frame(quick);
-    EXPECT_EQ(trail, (std::vector<std::string>{"parent begins", "child begins", "update", "child ends", "parent between",
-                                               "quick begins", "quick ends", "parent after quick", "second begins",
-                                               "lateUpdate"}));
+    EXPECT_EQ(trail, (std::vector<std::string>{"parent begins", "child begins", "update", "child ends",
+                                               "parent between", "quick begins", "quick ends", "parent after quick",
+                                               "second begins", "lateUpdate"}));
     EXPECT_EQ(alive, 3);  // grandparent, parent, second
     trail.clear();
     rt.runFrames(2, quick);
@@ -323,7 +342,7 @@ TEST_F(RoutineTest, RoutinesStartingAndStoppingOthersWhileTheyRun) {
     probe->startRoutine("victim", counter(&victim, nextFrame));
     rt.frame(quick);
     EXPECT_EQ(std::count(trail.begin(), trail.end(), "spawner between"), 1);
-    EXPECT_EQ(victim, 1);  // stopped before its turn came
+    EXPECT_EQ(victim, 1);                  // stopped before its turn came
     for (int n : counts) EXPECT_EQ(n, 1);  // run to their first wait, not resumed in the same walk
     rt.frame(quick);
     EXPECT_EQ(std::count(trail.begin(), trail.end(), "spawner done"), 1);
@@ -362,6 +381,17 @@ TEST_F(RoutineTest, RoutinesStopWhenTheirScriptDoes) {
     }
 }
 
+TEST_F(RoutineTest, WaitsAreTimedByTheirOwnRuntime) {
+    rt.runFrames(50, quick);  // this runtime's clock is well ahead of the next one's
+    Runtime other;            // now the current one
+    bool done = false;
+    probe->startRoutine("r", markAfter(seconds(0.1f), &done));
+    rt.runFrames(24, quick);  // 0.096 s
+    EXPECT_FALSE(done);
+    rt.runFrames(2, quick);
+    EXPECT_TRUE(done);
+}
+
 TEST_F(RoutineTest, ADisabledScriptCannotStartOne) {
     probe->setEnabled(false);
     int n = 0;
@@ -375,7 +405,8 @@ TEST_F(RoutineTest, AThousandAtOnce) {
     std::vector<int> counts(1000, 0);
     std::vector<RoutineProbe*> owners;
     for (int i = 0; i < 10; ++i) owners.push_back(rt.createObject("owner")->addComponent<RoutineProbe>());
-    for (size_t i = 0; i < counts.size(); ++i) owners[i % owners.size()]->startRoutine("r", counter(&counts[i], nextFrame));
+    for (size_t i = 0; i < counts.size(); ++i)
+        owners[i % owners.size()]->startRoutine("r", counter(&counts[i], nextFrame));
     EXPECT_EQ(rt.liveRoutineCount(), 1000u);
     rt.runFrames(10, quick);
     for (int n : counts) ASSERT_EQ(n, 11);

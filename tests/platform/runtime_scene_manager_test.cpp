@@ -27,7 +27,9 @@ public:
 private:
     void note(const char* hook, const std::function<void()>& then) {
         journal.push_back(gameObject().name() + "." + hook);
-        if (then) then();
+        if (!then) return;
+        auto action = then;  // a copy: the action may replace itself
+        action();
     }
 };
 GW_REGISTER(SceneProbe);
@@ -85,9 +87,16 @@ TEST_F(SceneManagerTest, ALoadReplacesTheLoadedScenes) {
     EXPECT_EQ(rt.scenes().activeBuildIndex(), 1);
     EXPECT_EQ(rt.loadedScenes().size(), 1u);
     EXPECT_NE(rt.find("Truck/Bed"), nullptr);
-    Journal expected{"MenuCanvas.onDisable", "MenuCanvas.onDestroy",  // the old scene goes first
-                     "Truck.awake",          "Truck.onEnable",       "Bed.awake", "Bed.onEnable",
-                     "Truck.start",          "Bed.start",            "Truck.update", "Bed.update"};
+    Journal expected{"MenuCanvas.onDisable",
+                     "MenuCanvas.onDestroy",  // the old scene goes first
+                     "Truck.awake",
+                     "Truck.onEnable",
+                     "Bed.awake",
+                     "Bed.onEnable",
+                     "Truck.start",
+                     "Bed.start",
+                     "Truck.update",
+                     "Bed.update"};
     EXPECT_EQ(journal, expected);
 }
 

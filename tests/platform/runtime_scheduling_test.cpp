@@ -28,6 +28,7 @@ public:
         d.method("cancelB", &ScheduleProbe::cancelB);
         d.method("again", &ScheduleProbe::again);
         d.method("withArgument", &ScheduleProbe::withArgument);
+        d.method("vanish", &ScheduleProbe::vanish);
     }
     void tick() { note("tick"); }
     void tock() { note("tock"); }
@@ -44,8 +45,14 @@ public:
         invoke("again", 0);
     }
     void withArgument(int) {}
+    void vanish() {
+        note("vanish");
+        runtime().destroyImmediate(&gameObject());
+    }
     void update() override {
-        if (whenUpdated) whenUpdated();
+        if (!whenUpdated) return;
+        auto action = whenUpdated;  // a copy: the action may replace itself
+        action();
     }
 
 private:
@@ -165,6 +172,16 @@ TEST_F(SchedulingTest, ACallMayCancelAnotherDueInTheSameFrame) {
     probe->invoke("a", 0.03f);
     rt.frame(0.05f);
     EXPECT_EQ(calls, (Calls{"cancelB@1", "a@1"}));
+}
+
+TEST_F(SchedulingTest, ACallThatDestroysItsObjectAtOnceTakesTheRestWithIt) {
+    probe->invoke("vanish", 0.01f);
+    probe->invoke("b", 0.02f);  // due in the same frame, after it
+    auto* other = rt.createObject("other")->addComponent<ScheduleProbe>();
+    other->invoke("c", 0.03f);
+    rt.frame(0.05f);
+    EXPECT_EQ(calls, (Calls{"vanish@1", "c@1"}));
+    EXPECT_EQ(rt.pendingInvokeCount(), 0u);
 }
 
 TEST_F(SchedulingTest, ACallThatSchedulesItselfRunsOnceAFrame) {

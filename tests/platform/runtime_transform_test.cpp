@@ -63,22 +63,34 @@ TEST_F(TransformTest, WorldPoseThroughAHierarchy) {
         // (1,0,0) doubled and turned right is (0,0,-2), plus the parent's (1,2,3).
         {"child of a turned, scaled parent",
          {{{1, 2, 3}, {0, 90, 0}, {2, 2, 2}}, {{1, 0, 0}, {}, {1, 1, 1}}},
-         {1, 2, 1}, {1, 0, 0}, {0, 1, 0}, {2, 2, 2}},
+         {1, 2, 1},
+         {1, 0, 0},
+         {0, 1, 0},
+         {2, 2, 2}},
         // The grandchild sits at (0,0,1) under a child pitched 90 degrees down: (0,-1,0) there, so
         // (1,-1,0) in the parent, doubled (2,-2,0), turned right (0,-2,-2), plus (1,2,3).
         {"three levels, uniform scale",
          {{{1, 2, 3}, {0, 90, 0}, {2, 2, 2}}, {{1, 0, 0}, {90, 0, 0}, {1, 1, 1}}, {{0, 0, 1}, {}, {1, 1, 1}}},
-         {1, 0, 1}, {0, -1, 0}, {1, 0, 0}, {2, 2, 2}},
+         {1, 0, 1},
+         {0, -1, 0},
+         {1, 0, 0},
+         {2, 2, 2}},
         // A parent stretched along x, a child turned right: the grandchild's (0,0,1) becomes
         // (1,0,0) in the parent's space, stretched to (2,0,0).
         {"non-uniform scale above a turned child",
          {{{0, 0, 0}, {}, {2, 1, 1}}, {{0, 0, 0}, {0, 90, 0}, {1, 1, 1}}, {{0, 0, 1}, {}, {1, 1, 1}}},
-         {2, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 1, 1}},
+         {2, 0, 0},
+         {1, 0, 0},
+         {0, 1, 0},
+         {2, 1, 1}},
         // Grandchild (0,0,1) scaled by the child's (1,1,2): (0,0,2); turned right: (2,0,0); plus
         // (1,1,0): (3,1,0); stretched by (1,3,1): (3,3,0); rolled 90 about z: (-3,3,0); plus (5,0,0).
         {"three levels, rotation and non-uniform scale at every level",
          {{{5, 0, 0}, {0, 0, 90}, {1, 3, 1}}, {{1, 1, 0}, {0, 90, 0}, {1, 1, 2}}, {{0, 0, 1}, {}, {1, 1, 1}}},
-         {2, 3, 0}, {0, 1, 0}, {-1, 0, 0}, {1, 3, 2}},
+         {2, 3, 0},
+         {0, 1, 0},
+         {-1, 0, 0},
+         {1, 3, 2}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,9 +145,14 @@ TEST_F(TransformTest, EulerAnglesReadBackInZeroTo360) {
         Vec3 set, read;
     };
     std::vector<Case> cases = {
-        {{0, -90, 0}, {0, 270, 0}},     {{0, 370, 0}, {0, 10, 0}},     {{-30, 0, 0}, {330, 0, 0}},
-        {{0, 0, -45}, {0, 0, 315}},     {{30, 45, 60}, {30, 45, 60}},  {{-10, -20, -30}, {350, 340, 330}},
-        {{0, 720, 0}, {0, 0, 0}},       {{400, 0, 0}, {40, 0, 0}},
+        {{0, -90, 0}, {0, 270, 0}},
+        {{0, 370, 0}, {0, 10, 0}},
+        {{-30, 0, 0}, {330, 0, 0}},
+        {{0, 0, -45}, {0, 0, 315}},
+        {{30, 45, 60}, {30, 45, 60}},
+        {{-10, -20, -30}, {350, 340, 330}},
+        {{0, 720, 0}, {0, 0, 0}},
+        {{400, 0, 0}, {40, 0, 0}},
         // A pitch past straight down reads as the same orientation approached the other way.
         {{120, 0, 0}, {60, 180, 180}},
     };
@@ -168,7 +185,7 @@ TEST_F(TransformTest, AxesOfATurnedObject) {
         Vec3 euler, forward, right, up;
     };
     std::vector<Case> cases = {
-        {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}},    {{0, 90, 0}, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+        {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}},     {{0, 90, 0}, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
         {{0, 180, 0}, {0, 0, -1}, {-1, 0, 0}, {0, 1, 0}}, {{90, 0, 0}, {0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
         {{-90, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, -1}},  {{0, 0, 90}, {0, 0, 1}, {0, 1, 0}, {-1, 0, 0}},
     };

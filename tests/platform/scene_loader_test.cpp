@@ -133,8 +133,8 @@ GameObject* byFileId(Runtime& rt, std::string_view id) {
 struct TempFolder {
     fs::path path;
     TempFolder() {
-        path = fs::temp_directory_path() / ("gw_scene_loader_" + std::to_string(::getpid()) + "_" +
-                                            std::to_string(counter()++));
+        path = fs::temp_directory_path() /
+               ("gw_scene_loader_" + std::to_string(::getpid()) + "_" + std::to_string(counter()++));
         fs::create_directories(path);
     }
     ~TempFolder() {
@@ -273,8 +273,8 @@ std::vector<BrokenCase> brokenCases() {
          probeScene(R"({"onDone": [{"target": {"ref": "post"}, "component": "LoaderPeer", "method": "pong"}]})"),
          "test.json", fieldsPath + "/onDone/0/method", "LoaderPeer has no method \"pong\""},
         {"event with an unknown component type",
-         probeScene(R"({"onDone": [{"target": {"ref": "post"}, "component": "Peer", "method": "ping"}]})"),
-         "test.json", fieldsPath + "/onDone/0/component", "unknown component type \"Peer\""},
+         probeScene(R"({"onDone": [{"target": {"ref": "post"}, "component": "Peer", "method": "ping"}]})"), "test.json",
+         fieldsPath + "/onDone/0/component", "unknown component type \"Peer\""},
         {"event argument of the wrong kind",
          probeScene(
              R"({"onDone": [{"target": {"ref": "post"}, "component": "LoaderPeer", "method": "setCount", "argument": "x"}]})"),
@@ -293,9 +293,8 @@ std::vector<BrokenCase> brokenCases() {
          probeScene(
              R"({"onDone": [{"target": {"ref": "bare"}, "component": "GameObject", "method": "SetActive", "argument": 0}]})"),
          "test.json", fieldsPath + "/onDone/0/argument", "GameObject.SetActive takes a bool"},
-        {"event action without a target",
-         probeScene(R"({"onDone": [{"component": "LoaderPeer", "method": "ping"}]})"), "test.json",
-         fieldsPath + "/onDone/0", "the action has no \"target\""},
+        {"event action without a target", probeScene(R"({"onDone": [{"component": "LoaderPeer", "method": "ping"}]})"),
+         "test.json", fieldsPath + "/onDone/0", "the action has no \"target\""},
         {"duplicate ids", R"({"name": "s", "objects": [{"name": "x", "id": "a"}, {"name": "y", "id": "a"}]})",
          "test.json", "/objects/1/id", "duplicate id \"a\""},
         {"instance id clashing with an object's",
@@ -303,8 +302,9 @@ std::vector<BrokenCase> brokenCases() {
          "test.json", "/objects/1/id", "duplicate id \"c\""},
         {"missing prefab", R"({"name": "s", "objects": [{"prefab": "prefabs/nothing.json"}]})", "test.json",
          "/objects/0/prefab", "prefab \"prefabs/nothing.json\" not found"},
-        {"prefab path climbing out", R"({"name": "s", "objects": [{"prefab": "../../../content/prefabs/example_prop.json"}]})",
-         "test.json", "/objects/0/prefab", "leaves the content folder"},
+        {"prefab path climbing out",
+         R"({"name": "s", "objects": [{"prefab": "../../../content/prefabs/example_prop.json"}]})", "test.json",
+         "/objects/0/prefab", "leaves the content folder"},
         {"absolute prefab path", R"({"name": "s", "objects": [{"prefab": "/etc/hostname"}]})", "test.json",
          "/objects/0/prefab", "leaves the content folder"},
         {"prefab cycle", R"({"name": "s", "objects": [{"prefab": "prefabs/cycle_a.json"}]})", "prefabs/cycle_b.json",
@@ -319,20 +319,22 @@ std::vector<BrokenCase> brokenCases() {
          "test.json", "/objects/0/overrides/0/object", "prefab \"prefabs/crate.json\" has no object \"Lid/Knob\""},
         {"override of a missing component",
          R"({"name": "s", "objects": [{"prefab": "prefabs/crate.json", "overrides": [{"component": "LoaderProbe", "fields": {"count": 1}}]}]})",
-         "test.json", "/objects/0/overrides/0/component", "\"Crate\" in prefab \"prefabs/crate.json\" has no LoaderProbe"},
+         "test.json", "/objects/0/overrides/0/component",
+         "\"Crate\" in prefab \"prefabs/crate.json\" has no LoaderProbe"},
         {"override with a bad value",
          R"({"name": "s", "objects": [{"prefab": "prefabs/crate.json", "overrides": [{"object": "Lid", "component": "LoaderProbe", "fields": {"count": "x"}}]}]})",
          "test.json", "/objects/0/overrides/0/fields/count", "expected an int"},
         {"reference to an id private to an instance",
          R"({"name": "s", "objects": [{"prefab": "prefabs/crate.json"}, {"name": "x", "components": [{"type": "LoaderProbe", "fields": {"target": {"ref": "lid"}}}]}]})",
          "test.json", "/objects/1/components/0/fields/target", "no object with id \"lid\""},
-        {"prefab asset without the component", probeScene(R"({"peer": {"prefab": "prefabs/truck.json"}})"),
-         "test.json", fieldsPath + "/peer/prefab", "prefab \"prefabs/truck.json\" has no LoaderPeer on its root"},
+        {"prefab asset without the component", probeScene(R"({"peer": {"prefab": "prefabs/truck.json"}})"), "test.json",
+         fieldsPath + "/peer/prefab", "prefab \"prefabs/truck.json\" has no LoaderPeer on its root"},
         {"missing prefab asset", probeScene(R"({"spawn": {"prefab": "prefabs/nothing.json"}})"), "test.json",
          fieldsPath + "/spawn/prefab", "not found"},
         {"objects nested too deeply", deepScene(100000), "test.json", deepPath(257), "nested deeper than 256 levels"},
-        {"arrays nested deep in a value", probeScene("{\"weights\": " + std::string(100000, '[') + std::string(100000, ']') + "}"),
-         "test.json", fieldsPath + "/weights/0", "expected a number, got an array of 1"},
+        {"arrays nested deep in a value",
+         probeScene("{\"weights\": " + std::string(100000, '[') + std::string(100000, ']') + "}"), "test.json",
+         fieldsPath + "/weights/0", "expected a number, got an array of 1"},
     };
 }
 
@@ -386,7 +388,8 @@ TEST_F(SceneLoaderTest, PrefabReachedThroughASymlinkOutsideTheContentFolderIsRef
     fs::create_symlink(outside.path / "secret.json", content.path / "prefabs/secret.json");
     SceneLoader local(content.path);
     std::vector<SceneProblem> problems;
-    EXPECT_FALSE(local.readText(R"({"name": "s", "objects": [{"prefab": "prefabs/secret.json"}]})", "s.json", problems));
+    EXPECT_FALSE(
+        local.readText(R"({"name": "s", "objects": [{"prefab": "prefabs/secret.json"}]})", "s.json", problems));
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].jsonPath, "/objects/0/prefab");
     EXPECT_NE(problems[0].reason.find("leaves the content folder"), std::string::npos) << problems[0].reason;
@@ -504,8 +507,8 @@ TEST_F(SceneLoaderTest, PrefabInstancesTakeOverridesAndNestedPrefabs) {
     EXPECT_EQ(cargo->transform().parent(), &truck->transform());
     EXPECT_EQ(cargo->transform().localPosition(), (Vec3{0, 1, -2}));
     auto* lid = cargoLid->getComponent<LoaderProbe>();
-    EXPECT_EQ(lid->label, "cargo lid");            // the truck prefab's override of the crate
-    EXPECT_EQ(lid->count, 3);                      // the scene's override, two prefabs deep
+    EXPECT_EQ(lid->label, "cargo lid");                  // the truck prefab's override of the crate
+    EXPECT_EQ(lid->count, 3);                            // the scene's override, two prefabs deep
     EXPECT_EQ(lid->target.get(), byFileId(rt, "site"));  // pointing out of the instance
     EXPECT_EQ(lid->peer.get(), cargo->getComponent<LoaderPeer>());
 
@@ -630,7 +633,8 @@ TEST_F(SceneLoaderTest, ThroughTheSceneManagerHooksComeAfterEverythingExists) {
 TEST_F(SceneLoaderTest, ABrokenSceneInTheBuildListIsLoggedAndNothingChanges) {
     TempFolder content;
     content.write("build.json", R"({"scenes": [{"index": 0, "name": "Bad", "file": "scenes/bad.json"}]})");
-    content.write("scenes/bad.json", R"({"name": "Bad", "objects": [{"name": "x", "components": [{"type": "Nope"}]}]})");
+    content.write("scenes/bad.json",
+                  R"({"name": "Bad", "objects": [{"name": "x", "components": [{"type": "Nope"}]}]})");
     SceneLoader local(content.path);
     local.install(rt.scenes());
     EXPECT_FALSE(rt.scenes().loadScene(0));
@@ -700,7 +704,8 @@ TEST_F(SceneLoaderTest, ValidateNamesTheBadFileAndFailsOnlyThen) {
     content.write("build.json", R"({"scenes": [{"index": 0, "name": "Good", "file": "scenes/good.json"}]})");
     content.write("scenes/good.json", R"({"name": "Good", "objects": [{"prefab": "prefabs/thing.json"}]})");
     content.write("prefabs/thing.json", R"({"prefab": true, "root": {"name": "Thing"}})");
-    content.write("scenes/bad.json", R"({"name": "Bad", "objects": [{"name": "x", "components": [{"type": "Nope"}]}]})");
+    content.write("scenes/bad.json",
+                  R"({"name": "Bad", "objects": [{"name": "x", "components": [{"type": "Nope"}]}]})");
     content.write("strings/en.json", "not a scene, and not checked");
 
     testing::internal::CaptureStdout();
@@ -756,8 +761,10 @@ TEST_F(SceneLoaderTest, DefaultContentRootFollowsTheEnvironment) {
     std::string keep = saved ? saved : "";
     setenv("GROUNDWORK_CONTENT", "/somewhere/content", 1);
     EXPECT_EQ(defaultContentRoot(), fs::path("/somewhere/content"));
-    if (saved) setenv("GROUNDWORK_CONTENT", keep.c_str(), 1);
-    else unsetenv("GROUNDWORK_CONTENT");
+    if (saved)
+        setenv("GROUNDWORK_CONTENT", keep.c_str(), 1);
+    else
+        unsetenv("GROUNDWORK_CONTENT");
 }
 
 }  // namespace

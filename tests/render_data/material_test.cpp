@@ -93,7 +93,8 @@ TEST_F(MaterialTest, PropertiesReadDefaultsUntilSetAndAnUnknownNumberWarnsOnce) 
     EXPECT_FLOAT_EQ(fade->getFloat("_Outlien"), 0);
     EXPECT_FLOAT_EQ(fade->getFloat("_Outlien"), 0);
     int warnings = 0;
-    for (auto& l : Log::lines()) warnings += l.text == "material \"test.fade\" has no number property \"_Outlien\" (reads 0)";
+    for (auto& l : Log::lines())
+        warnings += l.text == "material \"test.fade\" has no number property \"_Outlien\" (reads 0)";
     EXPECT_EQ(warnings, 1);
 }
 
@@ -124,7 +125,8 @@ TEST_F(MaterialTest, LibraryFileKeepsTheSoundEntriesAndNamesWhereTheOthersWentWr
     ASSERT_TRUE(MaterialLibrary::find("test.patch"));
     EXPECT_EQ(MaterialLibrary::find("test.patch")->textureOffset("_Alpha"), Vec2(0.45f, 0));
     EXPECT_EQ(MaterialLibrary::find("test.patch")->texture("_Alpha"), "fade_mask");
-    for (const char* gone : {"test.broken", "test.typo", "test.badfloat"}) EXPECT_FALSE(MaterialLibrary::find(gone)) << gone;
+    for (const char* gone : {"test.broken", "test.typo", "test.badfloat"})
+        EXPECT_FALSE(MaterialLibrary::find(gone)) << gone;
 
     std::vector<std::string> expected = {
         "materials.json: /materials/2/color: expected 3 or 4 numbers, got a list",
@@ -177,12 +179,15 @@ TEST_F(MaterialTest, UnknownMaterialOrMeshNamesAreReportedWithTheObjectAndField)
         const char* fields;
         const char* reported;
     };
-    for (const Case& c : {Case{R"({"material": "test.nothing"})", "no material named \"test.nothing\""},
-                          Case{R"({"mesh": "cube"})", "expected box, cylinder, sphere, plane or capsule, got \"cube\""}}) {
+    for (const Case& c :
+         {Case{R"({"material": "test.nothing"})", "no material named \"test.nothing\""},
+          Case{R"({"mesh": "cube"})", "expected box, cylinder, sphere, plane or capsule, got \"cube\""}}) {
         SCOPED_TRACE(c.fields);
         Log::clear();
-        std::string scene = std::string(R"({"name": "S", "objects": [{"name": "Pile", "components": [{"type": "Renderer", "fields": )") +
-                            c.fields + "}]}]}";
+        std::string scene =
+            std::string(
+                R"({"name": "S", "objects": [{"name": "Pile", "components": [{"type": "Renderer", "fields": )") +
+            c.fields + "}]}]}";
         SceneLoader loader(defaultContentRoot());
         std::vector<SceneProblem> problems;
         auto build = loader.readText(scene, "pile.json", problems);

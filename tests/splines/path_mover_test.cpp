@@ -78,7 +78,8 @@ TEST_F(SplineTest, BezierSegmentsFollowTheirHandles) {
     SplinePath* odd = path(SplineKind::Bezier, {a, b, c, d, {20, 0, 0}});
     EXPECT_EQ(odd->segmentCount(), 1);
     odd->length();
-    EXPECT_TRUE(Log::contains("SplinePath on \"Road\": an open Bézier path takes 3k + 1 points; the last 1 are left out"));
+    EXPECT_TRUE(
+        Log::contains("SplinePath on \"Road\": an open Bézier path takes 3k + 1 points; the last 1 are left out"));
 }
 
 TEST_F(SplineTest, PausedIndefinitelyUntilResumedOrForAWhile) {

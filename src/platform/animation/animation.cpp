@@ -9,6 +9,10 @@
 namespace gw {
 
 void Animation::setClips(std::vector<AnimationClip> clips) {
+    if (stepping_) {
+        pendingClips_ = std::move(clips);
+        return;
+    }
     clips_ = std::move(clips);
     speeds_.clear();
     for (auto& c : clips_) speeds_.push_back(c.speed);
@@ -79,6 +83,17 @@ float Animation::speed(std::string_view clip) const {
 }
 
 void Animation::animate(float dt) {
+    stepping_ = true;
+    step(dt);
+    stepping_ = false;
+    if (pendingClips_) {
+        auto c = std::move(*pendingClips_);
+        pendingClips_.reset();
+        setClips(std::move(c));
+    }
+}
+
+void Animation::step(float dt) {
     if (!playing_ || current_ < 0) return;
     ensureBound();
     const int playing = current_;

@@ -4,6 +4,7 @@
 // (their parameters have no animator to go to and are ignored). With playAutomatically the default
 // clip plays each time the component becomes enabled. A clip that does not loop stops at its end
 // and holds its last pose.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +30,7 @@ public:
     void stop();
     bool isPlaying() const { return playing_; }
     bool isPlaying(std::string_view clip) const;
-    std::string currentClip() const;  // "" when none has played
+    std::string currentClip() const;      // "" when none has played
     float time() const { return time_; }  // seconds into the current clip
     // A clip's playback speed (1 unless changed); negative plays backwards.
     void setSpeed(std::string_view clip, float speed);
@@ -43,6 +44,7 @@ public:
 
 private:
     int find(std::string_view clip) const;
+    void step(float dt);
     void ensureBound();
     bool playByName(std::string clip) { return play(clip); }
     void setCurrentClip(std::string clip) { play(clip); }
@@ -55,6 +57,8 @@ private:
     float time_ = 0;
     bool playing_ = false;
     bool justStarted_ = false;
+    bool stepping_ = false;
+    std::optional<std::vector<AnimationClip>> pendingClips_;  // handed in by an event mid-step
 };
 
 }  // namespace gw

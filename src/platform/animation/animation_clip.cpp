@@ -53,9 +53,9 @@ float AnimationClip::duration() const {
 namespace {
 // The key at or after `seconds` (keys are in time order); keys.size() past the last.
 size_t keyAfter(const std::vector<Keyframe>& keys, float seconds) {
-    return size_t(std::upper_bound(keys.begin(), keys.end(), seconds,
-                                   [](float t, const Keyframe& k) { return t < k.time; }) -
-                  keys.begin());
+    return size_t(
+        std::upper_bound(keys.begin(), keys.end(), seconds, [](float t, const Keyframe& k) { return t < k.time; }) -
+        keys.begin());
 }
 }  // namespace
 
@@ -115,7 +115,8 @@ void forEachEventPassed(const AnimationClip& clip, float from, float to, bool in
     for (auto& [t, e] : hits) visit(*e);
 }
 
-void ClipBinding::bind(const AnimationClip& clip, Transform& root, const std::function<void(const std::string&)>& problem) {
+void ClipBinding::bind(const AnimationClip& clip, Transform& root,
+                       const std::function<void(const std::string&)>& problem) {
     targets_.assign(clip.tracks.size(), nullptr);
     for (size_t i = 0; i < clip.tracks.size(); ++i) {
         const AnimationTrack& track = clip.tracks[i];
@@ -136,10 +137,18 @@ void ClipBinding::apply(const AnimationClip& clip, float seconds) const {
         if (!go || track.keys.empty()) continue;
         Transform& t = go->transform();
         switch (track.property) {
-            case AnimatedProperty::LocalPosition: t.setLocalPosition(sampleVec3(track.keys, seconds)); break;
-            case AnimatedProperty::LocalEulerAngles: t.setLocalEulerAngles(sampleVec3(track.keys, seconds)); break;
-            case AnimatedProperty::LocalScale: t.setLocalScale(sampleVec3(track.keys, seconds)); break;
-            case AnimatedProperty::Active: go->setActive(sampleActive(track.keys, seconds)); break;
+            case AnimatedProperty::LocalPosition:
+                t.setLocalPosition(sampleVec3(track.keys, seconds));
+                break;
+            case AnimatedProperty::LocalEulerAngles:
+                t.setLocalEulerAngles(sampleVec3(track.keys, seconds));
+                break;
+            case AnimatedProperty::LocalScale:
+                t.setLocalScale(sampleVec3(track.keys, seconds));
+                break;
+            case AnimatedProperty::Active:
+                go->setActive(sampleActive(track.keys, seconds));
+                break;
         }
     }
 }

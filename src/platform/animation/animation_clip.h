@@ -32,8 +32,8 @@ inline std::span<const EnumName<AnimatedProperty>> enumNames(AnimatedProperty) {
 }
 
 struct Keyframe {
-    float time = 0;  // seconds from the clip's start
-    Vec3 value;      // position, Euler degrees or scale
+    float time = 0;      // seconds from the clip's start
+    Vec3 value;          // position, Euler degrees or scale
     bool active = true;  // for an "active" track
     static void describe(RecordDescribe<Keyframe>& d);
 };

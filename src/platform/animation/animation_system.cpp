@@ -18,8 +18,10 @@ void AnimationSystem::add(Animated* a) {
 void AnimationSystem::remove(Animated* a) {
     auto it = std::find(animated_.begin(), animated_.end(), a);
     if (it == animated_.end()) return;
-    if (stepping_) *it = nullptr;
-    else animated_.erase(it);
+    if (stepping_)
+        *it = nullptr;
+    else
+        animated_.erase(it);
 }
 
 size_t AnimationSystem::count() const {

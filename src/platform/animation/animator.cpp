@@ -57,11 +57,19 @@ void Animator::invalidate() {
 }
 
 void Animator::setParameters(std::vector<AnimatorParameter> parameters) {
+    if (stepping_) {
+        pendingParameters_ = std::move(parameters);
+        return;
+    }
     invalidate();
     parameters_ = std::move(parameters);
 }
 
 void Animator::setLayers(std::vector<AnimatorLayer> layers) {
+    if (stepping_) {
+        pendingLayers_ = std::move(layers);
+        return;
+    }
     invalidate();
     layers_ = std::move(layers);
 }
@@ -102,7 +110,8 @@ void Animator::prepare() {
         for (size_t s = 0; s < layer.states.size(); ++s) {
             AnimationClip& clip = layer.states[s];
             for (auto& track : clip.tracks)
-                std::stable_sort(track.keys.begin(), track.keys.end(), [](auto& a, auto& b) { return a.time < b.time; });
+                std::stable_sort(track.keys.begin(), track.keys.end(),
+                                 [](auto& a, auto& b) { return a.time < b.time; });
             std::string sw = lw + "state " + std::to_string(s) + " \"" + clip.name + "\": ";
             if (findState(layer, clip.name) != int(s))
                 reportOnce("prep:" + sw, sw + "another state of the layer has the same name; plays go to the first");
@@ -112,7 +121,7 @@ void Animator::prepare() {
                     if (q.name == clip.speedParameter) p = &q;
                 if (!p || p->type != AnimatorParameterType::Float)
                     reportOnce("prep:" + sw + "speed", sw + "speed parameter \"" + clip.speedParameter +
-                                                            "\" is not a float parameter of this animator");
+                                                           "\" is not a float parameter of this animator");
             }
             for (size_t e = 0; e < clip.events.size(); ++e) {
                 const std::string& pn = clip.events[e].parameter;
@@ -159,12 +168,12 @@ void Animator::prepare() {
                 bool flag = type == AnimatorParameterType::Bool || type == AnimatorParameterType::Trigger;
                 bool flagMode = cond.mode == ConditionMode::True || cond.mode == ConditionMode::False;
                 bool fits = flag ? flagMode
-                                 : (type == AnimatorParameterType::Int ? !flagMode
-                                                                       : cond.mode == ConditionMode::Greater ||
-                                                                             cond.mode == ConditionMode::Less);
+                                 : (type == AnimatorParameterType::Int
+                                        ? !flagMode
+                                        : cond.mode == ConditionMode::Greater || cond.mode == ConditionMode::Less);
                 if (!fits) {
-                    reportOnce("prep:" + cw + "m", cw + "mode \"" + enumName(cond.mode) + "\" does not test a parameter of type " +
-                                                       enumName(type));
+                    reportOnce("prep:" + cw + "m", cw + "mode \"" + enumName(cond.mode) +
+                                                       "\" does not test a parameter of type " + enumName(type));
                     ok = false;
                     continue;
                 }
@@ -173,7 +182,8 @@ void Animator::prepare() {
             if (ok) run.transitions.push_back(std::move(out));
         }
         if (!layer.defaultState.empty() && findState(layer, layer.defaultState) < 0)
-            reportOnce("prep:" + lw + "default", lw + "no default state \"" + layer.defaultState + "\"; the first state is used");
+            reportOnce("prep:" + lw + "default",
+                       lw + "no default state \"" + layer.defaultState + "\"; the first state is used");
     }
     resetToDefaults();
     for (size_t l = 0; l < carried_.size() && l < layers_.size(); ++l) {
@@ -192,8 +202,10 @@ void Animator::resetToDefaults() {
                 v = decl.value;
                 break;
             }
-        if (p.type == AnimatorParameterType::Bool || p.type == AnimatorParameterType::Trigger) v = v != 0 ? 1.0f : 0.0f;
-        else if (p.type == AnimatorParameterType::Int) v = std::trunc(v);
+        if (p.type == AnimatorParameterType::Bool || p.type == AnimatorParameterType::Trigger)
+            v = v != 0 ? 1.0f : 0.0f;
+        else if (p.type == AnimatorParameterType::Int)
+            v = std::trunc(v);
         p.value = v;
     }
     for (size_t l = 0; l < layers_.size(); ++l) {
@@ -234,19 +246,21 @@ Animator::Param* Animator::findParam(std::string_view name, AnimatorParameterTyp
     return const_cast<Param*>(std::as_const(*this).findParam(name, wanted, call));
 }
 
-const Animator::Param* Animator::findParam(std::string_view name, AnimatorParameterType wanted, const char* call) const {
+const Animator::Param* Animator::findParam(std::string_view name, AnimatorParameterType wanted,
+                                           const char* call) const {
     const_cast<Animator*>(this)->ensureReady();
     for (const Param& p : params_)
         if (p.name == name) {
             if (p.type != wanted) {
                 reportOnce(std::string("type:") + call + ":" + std::string(name),
-                           std::string(call) + "(\"" + std::string(name) + "\"): the parameter is of type " + enumName(p.type) +
-                               ", not " + enumName(wanted));
+                           std::string(call) + "(\"" + std::string(name) + "\"): the parameter is of type " +
+                               enumName(p.type) + ", not " + enumName(wanted));
                 return nullptr;
             }
             return &p;
         }
-    reportOnce(std::string("param:") + std::string(name), std::string(call) + ": no parameter \"" + std::string(name) + "\"");
+    reportOnce(std::string("param:") + std::string(name),
+               std::string(call) + ": no parameter \"" + std::string(name) + "\"");
     return nullptr;
 }
 
@@ -304,13 +318,20 @@ void Animator::setParameterValue(std::string_view name, float value) {
         if (p.name == name) {
             switch (p.type) {
                 case AnimatorParameterType::Bool:
-                case AnimatorParameterType::Trigger: p.value = value != 0 ? 1.0f : 0.0f; break;
-                case AnimatorParameterType::Int: p.value = std::trunc(value); break;
-                case AnimatorParameterType::Float: p.value = value; break;
+                case AnimatorParameterType::Trigger:
+                    p.value = value != 0 ? 1.0f : 0.0f;
+                    break;
+                case AnimatorParameterType::Int:
+                    p.value = std::trunc(value);
+                    break;
+                case AnimatorParameterType::Float:
+                    p.value = value;
+                    break;
             }
             return;
         }
-    reportOnce(std::string("param:") + std::string(name), "an event sets an unknown parameter \"" + std::string(name) + "\"");
+    reportOnce(std::string("param:") + std::string(name),
+               "an event sets an unknown parameter \"" + std::string(name) + "\"");
 }
 
 // ---------------------------------------------------------------- states
@@ -348,7 +369,9 @@ float Animator::normalizedTime(int layer) const {
     return d > 0 ? run.time / d : 1.0f;
 }
 
-bool Animator::isInState(std::string_view state, int layer) const { return currentState(layer) == state && !state.empty(); }
+bool Animator::isInState(std::string_view state, int layer) const {
+    return currentState(layer) == state && !state.empty();
+}
 
 void Animator::setLayer0Time(float t) {
     std::string s = currentState(0);
@@ -370,12 +393,24 @@ bool Animator::conditionsHold(const Transition& t) const {
         float v = params_[size_t(c.param)].value;
         bool holds = false;
         switch (c.mode) {
-            case ConditionMode::True: holds = v != 0; break;
-            case ConditionMode::False: holds = v == 0; break;
-            case ConditionMode::Greater: holds = v > c.threshold; break;
-            case ConditionMode::Less: holds = v < c.threshold; break;
-            case ConditionMode::Equals: holds = int(v) == int(c.threshold); break;
-            case ConditionMode::NotEqual: holds = int(v) != int(c.threshold); break;
+            case ConditionMode::True:
+                holds = v != 0;
+                break;
+            case ConditionMode::False:
+                holds = v == 0;
+                break;
+            case ConditionMode::Greater:
+                holds = v > c.threshold;
+                break;
+            case ConditionMode::Less:
+                holds = v < c.threshold;
+                break;
+            case ConditionMode::Equals:
+                holds = int(v) == int(c.threshold);
+                break;
+            case ConditionMode::NotEqual:
+                holds = int(v) != int(c.threshold);
+                break;
         }
         if (!holds) return false;
     }
@@ -404,7 +439,7 @@ void Animator::stepLayer(size_t l, float dt) {
         // An event's message may have played another state: the rest of this one is void then.
         if (runs_.size() > l && runs_[l].state == state) fireEvent(e);
     });
-    if (!ready_ || runs_.size() <= l || runs_[l].state != state) return;  // the data or the state changed under us
+    if (runs_[l].state != state) return;  // an event played another state
 
     // The state shows where it got to, even if it hands over this same frame.
     run.bindings[size_t(state)].apply(clip, clipTime(clip, run.time));
@@ -426,9 +461,21 @@ void Animator::stepLayer(size_t l, float dt) {
 
 void Animator::animate(float dt) {
     ensureReady();
+    stepping_ = true;
     for (size_t l = 0; l < runs_.size(); ++l) {
-        if (!isActiveAndEnabled()) return;  // an event switched the animator or its object off
+        if (!isActiveAndEnabled()) break;  // an event switched the animator or its object off
         stepLayer(l, dt);
+    }
+    stepping_ = false;
+    if (pendingParameters_) {
+        auto p = std::move(*pendingParameters_);
+        pendingParameters_.reset();
+        setParameters(std::move(p));
+    }
+    if (pendingLayers_) {
+        auto l = std::move(*pendingLayers_);
+        pendingLayers_.reset();
+        setLayers(std::move(l));
     }
 }
 

@@ -14,6 +14,7 @@
 //
 // Mistakes in the data (an unknown state, parameter or object path) are logged once, naming the
 // animator's object, and the rest keeps working; so are calls with an unknown name.
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -38,9 +39,9 @@ inline std::span<const EnumName<AnimatorParameterType>> enumNames(AnimatorParame
 
 enum class ConditionMode { True, False, Greater, Less, Equals, NotEqual };
 inline std::span<const EnumName<ConditionMode>> enumNames(ConditionMode) {
-    static constexpr EnumName<ConditionMode> names[]{{ConditionMode::True, "true"},       {ConditionMode::False, "false"},
-                                                     {ConditionMode::Greater, "greater"}, {ConditionMode::Less, "less"},
-                                                     {ConditionMode::Equals, "equals"},   {ConditionMode::NotEqual, "notEqual"}};
+    static constexpr EnumName<ConditionMode> names[]{
+        {ConditionMode::True, "true"}, {ConditionMode::False, "false"},   {ConditionMode::Greater, "greater"},
+        {ConditionMode::Less, "less"}, {ConditionMode::Equals, "equals"}, {ConditionMode::NotEqual, "notEqual"}};
     return names;
 }
 
@@ -135,15 +136,15 @@ private:
     };
     struct LayerRun {
         int state = -1;
-        float time = 0;           // seconds into the state; held within it unless it loops
-        bool justEntered = true;  // events at the entry time still to fire
+        float time = 0;                     // seconds into the state; held within it unless it loops
+        bool justEntered = true;            // events at the entry time still to fire
         std::vector<ClipBinding> bindings;  // per state
         std::vector<Transition> transitions;
     };
 
     void ensureReady();
     void invalidate();
-    void prepare();       // checks the data and binds the tracks
+    void prepare();  // checks the data and binds the tracks
     void resetToDefaults();
     void enter(LayerRun& run, int state, float normalizedTime);
     void stepLayer(size_t layer, float dt);
@@ -171,6 +172,10 @@ private:
     std::vector<Param> params_;
     std::vector<LayerRun> runs_;
     bool ready_ = false;
+    // Data handed in by an animation event while the animator steps waits for the step to end.
+    bool stepping_ = false;
+    std::optional<std::vector<AnimatorParameter>> pendingParameters_;
+    std::optional<std::vector<AnimatorLayer>> pendingLayers_;
     std::vector<std::pair<std::string, float>> carried_;  // states played before the data changed
     bool enabledBefore_ = false;
     mutable std::set<std::string, std::less<>> reported_;

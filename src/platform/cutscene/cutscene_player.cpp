@@ -26,8 +26,10 @@ public:
     void remove(CutscenePlayer* p) {
         auto it = std::find(players_.begin(), players_.end(), p);
         if (it == players_.end()) return;
-        if (stepping_) *it = nullptr;
-        else players_.erase(it);
+        if (stepping_)
+            *it = nullptr;
+        else
+            players_.erase(it);
     }
     int order() const override { return 110; }
     void afterUpdate() override {
@@ -111,7 +113,8 @@ void CutscenePlayer::setBinding(int trackIndex, Object* target) {
 void CutscenePlayer::checkBindings() {
     for (size_t i = 0; i < bindings.size(); ++i)
         if (trackIndexOf(bindings[i].track) < 0)
-            report("bind" + std::to_string(i), "binding " + std::to_string(i) + " names no track \"" + bindings[i].track + "\"");
+            report("bind" + std::to_string(i),
+                   "binding " + std::to_string(i) + " names no track \"" + bindings[i].track + "\"");
     for (size_t i = 0; i < timeline.tracks.size(); ++i) {
         const TimelineTrack& t = timeline.tracks[i];
         if (!t.needsObject()) continue;
@@ -174,9 +177,14 @@ void CutscenePlayer::applyAfterEnd() {
         GameObject* go = binding(int(i));
         if (!go) continue;
         switch (t.afterEnd) {
-            case AfterEnd::LeaveAsIs: break;
-            case AfterEnd::Active: go->setActive(true); break;
-            case AfterEnd::Inactive: go->setActive(false); break;
+            case AfterEnd::LeaveAsIs:
+                break;
+            case AfterEnd::Active:
+                go->setActive(true);
+                break;
+            case AfterEnd::Inactive:
+                go->setActive(false);
+                break;
             case AfterEnd::Revert:
                 if (i < activeBefore_.size()) go->setActive(activeBefore_[i]);
                 break;
@@ -191,12 +199,16 @@ void CutscenePlayer::setTime(float seconds) {
 
 void CutscenePlayer::setStateByName(CutsceneState s) {
     switch (s) {
-        case CutsceneState::Playing: play(); break;
+        case CutsceneState::Playing:
+            play();
+            break;
         case CutsceneState::Paused:
             if (state_ == CutsceneState::Stopped) play();
             pause();
             break;
-        case CutsceneState::Stopped: stop(); break;
+        case CutsceneState::Stopped:
+            stop();
+            break;
     }
 }
 
@@ -255,8 +267,9 @@ void CutscenePlayer::fireBetween(float from, float to, bool includeFrom) {
     const unsigned run = runId_;
     for (const Hit& h : hits) {
         // A marker's event may stop, pause or restart the cutscene: the rest belongs to that run.
-        if (runId_ != run || state_ != CutsceneState::Playing) return;
+        if (runId_ != run || state_ != CutsceneState::Playing || h.track >= timeline.tracks.size()) return;
         const TimelineTrack& track = timeline.tracks[h.track];
+        if (h.item >= (track.kind == TrackKind::Signal ? track.markers.size() : track.cues.size())) continue;
         if (track.kind == TrackKind::Signal) {
             track.markers[h.item].event.invoke();
         } else if (GameObject* go = binding(int(h.track))) {

@@ -33,7 +33,8 @@ inline std::span<const EnumName<CutsceneState>> enumNames(CutsceneState) {
 
 enum class CutsceneWrap { None, Hold, Loop };
 inline std::span<const EnumName<CutsceneWrap>> enumNames(CutsceneWrap) {
-    static constexpr EnumName<CutsceneWrap> names[]{{CutsceneWrap::None, "none"}, {CutsceneWrap::Hold, "hold"}, {CutsceneWrap::Loop, "loop"}};
+    static constexpr EnumName<CutsceneWrap> names[]{
+        {CutsceneWrap::None, "none"}, {CutsceneWrap::Hold, "hold"}, {CutsceneWrap::Loop, "loop"}};
     return names;
 }
 

@@ -20,7 +20,8 @@ void NavigationAgent::report(const std::string& key, const std::string& text) {
 void NavigationAgent::readOnly(const char* what) {
     // Copies made by cloning and scene loading pass every field through; only a later write is a mistake.
     if (!hasAwoken()) return;
-    Log::error("NavigationAgent on \"" + gameObject().path() + "\": " + what + " is worked out by the agent and cannot be set");
+    Log::error("NavigationAgent on \"" + gameObject().path() + "\": " + what +
+               " is worked out by the agent and cannot be set");
 }
 
 bool NavigationAgent::setDestination(Vec3 target) {
@@ -49,8 +50,8 @@ bool NavigationAgent::plan() {
     NavigationPath p = mesh.findPath(transform().position(), destination_);
     status_ = p.status;
     if (p.status == PathStatus::Invalid) {
-        report("off", "not on walkable ground at " + show(transform().position()) + "; destination " + show(destination_) +
-                          " ignored");
+        report("off", "not on walkable ground at " + show(transform().position()) + "; destination " +
+                          show(destination_) + " ignored");
         return false;
     }
     reported_.erase("off");

@@ -9,8 +9,8 @@
 // reach gives a partial path to the reachable point nearest to it: the agent goes there and
 // stops, and pathStatus says "partial". An agent that is not on walkable ground, or a scene
 // without navigation areas, cannot take a destination: the call is logged and returns false.
-#include <span>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,9 +29,9 @@ inline std::span<const EnumName<PathStatus>> enumNames(PathStatus) {
 
 class NavigationAgent final : public Component {
 public:
-    float speed = 3.5f;          // units per second
-    float angularSpeed = 120;    // degrees per second
-    float acceleration = 8;      // units per second per second; 0 or less: speed changes at once
+    float speed = 3.5f;        // units per second
+    float angularSpeed = 120;  // degrees per second
+    float acceleration = 8;    // units per second per second; 0 or less: speed changes at once
     float stoppingDistance = 0;
     bool autoBraking = true;
     bool updateRotation = true;

@@ -24,7 +24,7 @@ inline std::span<const EnumName<AreaShape>> enumNames(AreaShape) {
 class NavigationArea final : public Component {
 public:
     AreaShape shape = AreaShape::Box;
-    Vec3 size{10, 0, 10};     // box: x and z
+    Vec3 size{10, 0, 10};      // box: x and z
     std::vector<Vec3> points;  // polygon: x and z in the object's space
     bool walkable = true;
     float cellSize = 0.5f;

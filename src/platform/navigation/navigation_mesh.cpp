@@ -47,8 +47,10 @@ void NavigationMesh::addAgent(NavigationAgent* agent) {
 void NavigationMesh::removeAgent(NavigationAgent* agent) {
     auto it = std::find(agents_.begin(), agents_.end(), agent);
     if (it == agents_.end()) return;
-    if (stepping_) *it = nullptr;
-    else agents_.erase(it);
+    if (stepping_)
+        *it = nullptr;
+    else
+        agents_.erase(it);
 }
 
 std::vector<float> NavigationMesh::signature() const {
@@ -117,8 +119,10 @@ void NavigationMesh::rebuild() const {
             if (a->walkable != (pass == 0)) continue;
             float x0, z0, x1, z1;
             a->groundBounds(x0, z0, x1, z1);
-            int cx0 = std::max(0, int(std::floor((x0 - g.originX) / cell))), cx1 = std::min(g.width - 1, int(std::ceil((x1 - g.originX) / cell)));
-            int cz0 = std::max(0, int(std::floor((z0 - g.originZ) / cell))), cz1 = std::min(g.depth - 1, int(std::ceil((z1 - g.originZ) / cell)));
+            int cx0 = std::max(0, int(std::floor((x0 - g.originX) / cell))),
+                cx1 = std::min(g.width - 1, int(std::ceil((x1 - g.originX) / cell)));
+            int cz0 = std::max(0, int(std::floor((z0 - g.originZ) / cell))),
+                cz1 = std::min(g.depth - 1, int(std::ceil((z1 - g.originZ) / cell)));
             for (int z = cz0; z <= cz1; ++z)
                 for (int x = cx0; x <= cx1; ++x) {
                     Vec3 c = centerOf(x, z);

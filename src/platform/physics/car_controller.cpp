@@ -268,6 +268,9 @@ float CarController::wheelSteering(int wheel) const {
 }
 
 bool CarController::wheelGrounded(int wheel) const { return world_ && world_->wheelReading(*this, wheel).grounded; }
+Vec3 CarController::wheelContactPoint(int wheel) const {
+    return world_ ? world_->wheelReading(*this, wheel).contactPoint : Vec3::zero();
+}
 
 void CarController::beforePhysicsStep(float dt) {
     if (!world_ || !gameObject().activeInHierarchy()) return;

@@ -116,6 +116,7 @@ public:
     void applyWheelSetup();
     float wheelSteering(int wheel) const;  // degrees, as last applied
     bool wheelGrounded(int wheel) const;
+    Vec3 wheelContactPoint(int wheel) const;  // where the wheel touches the ground, world
 
     void awake() override;
     void onDestroy() override;

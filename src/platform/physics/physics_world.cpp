@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <set>
 
 #include "platform/log.h"
@@ -102,6 +101,8 @@ struct ColliderRecord {
     bool shapeDirty = true;
     bool objectDirty = true;
     int pairs = 0;  // touching pairs it is part of
+    long long listensAt = -1;  // the step `listens` was worked out for
+    bool listens = false;      // a script on its object (or its body's) may hear hooks
 };
 
 struct BodyRecord {
@@ -149,7 +150,7 @@ struct VehicleRaycaster;
 
 struct VehicleRecord {
     CarController* car = nullptr;
-    RigidBody* chassisBody = nullptr;
+    Ref<RigidBody> chassisBody;
     BodyRecord* chassis = nullptr;
     int chassisGeneration = -1;
     std::vector<WheelSetup> wheels;
@@ -332,11 +333,14 @@ struct PairContact {
     float impulse = 0;
 };
 
+// A touching pair, kept in a vector sorted by key. Its contact points, when anyone listens, sit in
+// the step's contact pool.
 struct PairState {
+    PairKey key;
     ColliderRecord* a = nullptr;  // the collider that joined first
     ColliderRecord* b = nullptr;
     bool trigger = false;
-    std::vector<PairContact> contacts;
+    unsigned firstContact = 0, contactCount = 0;
 };
 
 enum class Phase { Enter, Stay, Exit };
@@ -395,7 +399,10 @@ struct PhysicsWorld::Impl {
     std::set<PairKey> ignored;  // by collider serial, lower first
     // Shapes replaced or orphaned since the last sync: a compound may still point at them.
     std::vector<std::unique_ptr<btCollisionShape>> retired;
-    std::map<PairKey, PairState> touching;
+    std::vector<PairState> touching;  // sorted by key
+    std::vector<PairState> found;     // this step's, while gathering
+    std::vector<PairContact> contactPool;
+    std::vector<char> wasActive;
     bool structureDirty = false;
     long long steps = 0;
     // While a hook runs, exits caused by its handler wait until that hook has reached everyone.
@@ -640,17 +647,19 @@ struct PhysicsWorld::Impl {
     std::vector<HookEvent> takePairsOf(ColliderRecord* r, bool asEvents) {
         std::vector<HookEvent> out;
         if (r->pairs == 0) return out;
-        for (auto it = touching.begin(); it != touching.end();) {
-            if (it->second.a == r || it->second.b == r) {
-                if (asEvents) out.push_back(makeEvent(it->first, it->second, Phase::Exit));
-                it->second.a->pairs--;
-                it->second.b->pairs--;
-                it = touching.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        std::erase_if(touching, [&](const PairState& s) {
+            if (s.a != r && s.b != r) return false;
+            if (asEvents) out.push_back(makeEvent(s, Phase::Exit));
+            s.a->pairs--;
+            s.b->pairs--;
+            return true;
+        });
         return out;
+    }
+
+    bool isTouching(const PairKey& key) const {
+        auto it = std::lower_bound(touching.begin(), touching.end(), key, [](const PairState& s, const PairKey& k) { return s.key < k; });
+        return it != touching.end() && it->key == key;
     }
 
     // deliverExits is false while the runtime tears down: then nothing else may be touched.
@@ -872,6 +881,7 @@ struct PhysicsWorld::Impl {
         Vec3 objPos = t.position();
         Quat objRot = t.rotation();
         b.scale = t.lossyScale();
+        Vec3 previousCom = b.com;
 
         // The body frame: at the centre of mass, with the object's axes.
         if (rb.automaticCenterOfMass_) {
@@ -892,6 +902,7 @@ struct PhysicsWorld::Impl {
         } else {
             b.com = Vec3::scale(rb.centerOfMass_, b.scale);
         }
+        if (b.bt && !(b.com == previousCom)) moveFramesWithCenter(b, toBt(b.com - previousCom));
         btTransform frame = toBt(objPos + objRot * b.com, objRot);
         btTransform frameInv = frame.inverse();
 
@@ -968,6 +979,33 @@ struct PhysicsWorld::Impl {
         if (rb.sleeping_ && !b.builtKinematic) b.bt->setActivationState(ISLAND_SLEEPING);
         // Stand-alone triggers of this body move with it.
         for (ColliderRecord* c : b.triggers) c->objectDirty = true;
+    }
+
+    // The centre of mass moved by `delta` (in the body's axes), say because a collider left the
+    // compound: joints and wheels stay fixed to the object, so their points in the body frame move
+    // the other way.
+    void moveFramesWithCenter(BodyRecord& b, const btVector3& delta) {
+        for (auto& jp : joints) {
+            JointRecord& j = *jp;
+            if (!j.constraint || (j.a != &b && j.b != &b)) continue;
+            bool isA = j.a == &b;
+            if (auto* hinge = dynamic_cast<btHingeConstraint*>(j.constraint.get())) {
+                btTransform fa = hinge->getAFrame(), fb = hinge->getBFrame();
+                (isA ? fa : fb).getOrigin() -= delta;
+                hinge->setFrames(fa, fb);
+            } else if (auto* ball = dynamic_cast<btPoint2PointConstraint*>(j.constraint.get())) {
+                if (isA) ball->setPivotA(ball->getPivotInA() - delta);
+                else ball->setPivotB(ball->getPivotInB() - delta);
+            } else if (auto* fixed = dynamic_cast<btGeneric6DofSpring2Constraint*>(j.constraint.get())) {
+                btTransform fa = fixed->getFrameOffsetA(), fb = fixed->getFrameOffsetB();
+                (isA ? fa : fb).getOrigin() -= delta;
+                fixed->setFrames(fa, fb);
+            }
+        }
+        for (auto& v : vehicles)
+            if (v->chassis == &b && v->vehicle)
+                for (int i = 0; i < v->vehicle->getNumWheels(); ++i)
+                    v->vehicle->getWheelInfo(i).m_chassisConnectionPointCS -= delta;
     }
 
     void applyBodyFlags(BodyRecord& b) {
@@ -1169,7 +1207,8 @@ struct PhysicsWorld::Impl {
 
     void buildVehicle(VehicleRecord& v) {
         dropVehicle(v);
-        BodyRecord* chassis = v.chassisBody ? v.chassisBody->record_ : nullptr;
+        RigidBody* chassisBody = v.chassisBody.get();
+        BodyRecord* chassis = chassisBody ? chassisBody->record_ : nullptr;
         if (!chassis || !chassis->inWorld) return;
         v.chassis = chassis;
         v.chassisGeneration = chassis->generation;
@@ -1180,7 +1219,7 @@ struct PhysicsWorld::Impl {
         v.raycaster->chassis = chassis->bt.get();
         v.vehicle = std::make_unique<btRaycastVehicle>(v.tuning, chassis->bt.get(), v.raycaster.get());
         v.vehicle->setCoordinateSystem(0, 1, 2);
-        float mass = std::max(v.chassisBody->mass(), 1e-3f);
+        float mass = std::max(chassisBody->mass(), 1e-3f);
         for (const WheelSetup& w : v.wheels) {
             btVector3 connection = toBt(localToBodyFrame(*chassis, w.connection));
             btWheelInfo& info = v.vehicle->addWheel(connection, btVector3(0, -1, 0), btVector3(-1, 0, 0),
@@ -1200,7 +1239,8 @@ struct PhysicsWorld::Impl {
     void updateVehicles() {
         for (auto& vp : vehicles) {
             VehicleRecord& v = *vp;
-            BodyRecord* chassis = v.chassisBody ? v.chassisBody->record_ : nullptr;
+            RigidBody* chassisBody = v.chassisBody.get();
+            BodyRecord* chassis = chassisBody ? chassisBody->record_ : nullptr;
             if (!chassis || !chassis->inWorld) {
                 if (v.vehicle) dropVehicle(v);
                 continue;
@@ -1418,14 +1458,15 @@ struct PhysicsWorld::Impl {
         return phase == Phase::Enter ? r->owner->velocityBefore : r->owner->body->velocity();
     }
 
-    HookEvent makeEvent(const PairKey& key, const PairState& s, Phase phase) const {
+    HookEvent makeEvent(const PairState& s, Phase phase) const {
         HookEvent e;
         e.trigger = s.trigger;
         e.phase = phase;
-        e.key = key;
+        e.key = s.key;
         e.a = Side{Ref<Collider>(s.a->collider), Ref<RigidBody>(s.a->owner ? s.a->owner->body : nullptr), velocityOf(s.a, phase)};
         e.b = Side{Ref<Collider>(s.b->collider), Ref<RigidBody>(s.b->owner ? s.b->owner->body : nullptr), velocityOf(s.b, phase)};
-        if (phase != Phase::Exit) e.contacts = s.contacts;
+        if (phase != Phase::Exit && s.contactCount)
+            e.contacts.assign(contactPool.begin() + s.firstContact, contactPool.begin() + s.firstContact + s.contactCount);
         return e;
     }
 
@@ -1491,7 +1532,7 @@ struct PhysicsWorld::Impl {
 
     void deliver(const HookEvent& e) {
         // A pair an earlier handler of this step has broken up says nothing more.
-        if (e.phase != Phase::Exit && !touching.count(e.key)) return;
+        if (e.phase != Phase::Exit && !isTouching(e.key)) return;
         ++delivering;
         deliverSide(e, e.a, e.b, true);
         deliverSide(e, e.b, e.a, false);
@@ -1503,16 +1544,20 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    static bool anyoneListens(const PairState& s) {
-        auto listens = [](const ColliderRecord* r) {
-            if (hasScripts(r->collider->gameObject())) return true;
-            return r->owner && !r->onOwnerObject && hasScripts(r->owner->body->gameObject());
-        };
-        return listens(s.a) || listens(s.b);
+    bool listens(ColliderRecord* r) const {
+        if (r->listensAt != steps) {
+            r->listensAt = steps;
+            r->listens = hasScripts(r->collider->gameObject()) ||
+                         (r->owner && !r->onOwnerObject && hasScripts(r->owner->body->gameObject()));
+        }
+        return r->listens;
     }
+    bool anyoneListens(const PairState& s) const { return listens(s.a) || listens(s.b); }
 
+    // The touching pairs after a step, compared with the last step's: exits, enters and stays.
     void gatherAndDeliver() {
-        std::map<PairKey, PairState> now;
+        found.clear();
+        contactPool.clear();
         int manifolds = dispatcher.getNumManifolds();
         for (int i = 0; i < manifolds; ++i) {
             btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -1520,41 +1565,87 @@ struct PhysicsWorld::Impl {
             if (n == 0) continue;
             const btCollisionObject* o0 = m->getBody0();
             const btCollisionObject* o1 = m->getBody1();
+            // Mostly one collider on each side: look them up once for the whole manifold.
+            ColliderRecord* single0 = singleCollider(o0);
+            ColliderRecord* single1 = singleCollider(o1);
+            PairState* pair = nullptr;
             for (int k = 0; k < n; ++k) {
                 const btManifoldPoint& p = m->getContactPoint(k);
                 if (p.getDistance() > touchDistance) continue;
-                ColliderRecord* c0 = colliderAt(o0, p.m_index0);
-                ColliderRecord* c1 = colliderAt(o1, p.m_index1);
-                if (!c0 || !c1 || c0 == c1 || !pairQualifies(c0, c1)) continue;
+                ColliderRecord* c0 = single0 ? single0 : colliderAt(o0, p.m_index0);
+                ColliderRecord* c1 = single1 ? single1 : colliderAt(o1, p.m_index1);
+                if (!c0 || !c1 || c0 == c1) continue;
                 bool zeroFirst = c0->serial < c1->serial;
                 PairKey key = zeroFirst ? PairKey{c0->serial, c1->serial} : PairKey{c1->serial, c0->serial};
-                auto [it, fresh] = now.try_emplace(key);
-                PairState& s = it->second;
-                if (fresh) {
+                if (!pair || pair->key != key) {
+                    if (!pairQualifies(c0, c1)) continue;
+                    PairState s;
+                    s.key = key;
                     s.a = zeroFirst ? c0 : c1;
                     s.b = zeroFirst ? c1 : c0;
                     s.trigger = c0->trigger || c1->trigger;
+                    s.firstContact = unsigned(contactPool.size());
+                    found.push_back(s);
+                    pair = &found.back();
                 }
-                if (s.trigger) continue;
+                if (pair->trigger || !anyoneListens(*pair)) {
+                    if (single0 && single1) break;  // the whole manifold is this one pair
+                    continue;
+                }
                 Vec3 point = (fromBt(p.getPositionWorldOnA()) + fromBt(p.getPositionWorldOnB())) * 0.5f;
                 Vec3 normal = fromBt(p.m_normalWorldOnB);  // from body 1 towards body 0
                 if (!zeroFirst) normal = -normal;
-                s.contacts.push_back(PairContact{point, normal, float(p.getDistance()), float(p.getAppliedImpulse())});
+                if (pair->firstContact + pair->contactCount != contactPool.size()) {
+                    // Points of this pair came from an earlier manifold too: move them to the end.
+                    std::vector<PairContact> mine(contactPool.begin() + pair->firstContact,
+                                                  contactPool.begin() + pair->firstContact + pair->contactCount);
+                    pair->firstContact = unsigned(contactPool.size());
+                    contactPool.insert(contactPool.end(), mine.begin(), mine.end());
+                }
+                contactPool.push_back(PairContact{point, normal, float(p.getDistance()), float(p.getAppliedImpulse())});
+                pair->contactCount++;
             }
         }
+        std::sort(found.begin(), found.end(), [](const PairState& x, const PairState& y) { return x.key < y.key; });
+        // A pair seen in two manifolds: keep one entry, with all its points.
+        size_t kept = 0;
+        for (size_t i = 0; i < found.size(); ++i) {
+            if (kept > 0 && found[kept - 1].key == found[i].key) {
+                PairState& into = found[kept - 1];
+                std::vector<PairContact> both(contactPool.begin() + into.firstContact,
+                                              contactPool.begin() + into.firstContact + into.contactCount);
+                both.insert(both.end(), contactPool.begin() + found[i].firstContact,
+                            contactPool.begin() + found[i].firstContact + found[i].contactCount);
+                into.firstContact = unsigned(contactPool.size());
+                into.contactCount = unsigned(both.size());
+                contactPool.insert(contactPool.end(), both.begin(), both.end());
+                continue;
+            }
+            found[kept++] = found[i];
+        }
+        found.resize(kept);
 
         std::vector<HookEvent> events[2][3];  // [contact?][exit, enter, stay]
-        for (auto& [key, s] : touching)
-            if (!now.count(key) && anyoneListens(s)) events[s.trigger ? 0 : 1][0].push_back(makeEvent(key, s, Phase::Exit));
-        for (auto& [key, s] : touching) s.a->pairs--, s.b->pairs--;
-        for (auto& [key, s] : now) {
-            s.a->pairs++;
-            s.b->pairs++;
-            if (!anyoneListens(s)) continue;
-            bool was = touching.count(key) > 0;
-            events[s.trigger ? 0 : 1][was ? 2 : 1].push_back(makeEvent(key, s, was ? Phase::Stay : Phase::Enter));
+        size_t i = 0, j = 0;
+        while (i < touching.size() || j < found.size()) {
+            bool gone = j == found.size() || (i < touching.size() && touching[i].key < found[j].key);
+            bool fresh = i == touching.size() || (j < found.size() && found[j].key < touching[i].key);
+            if (gone) {
+                PairState& s = touching[i++];
+                s.a->pairs--, s.b->pairs--;
+                if (anyoneListens(s)) events[s.trigger ? 0 : 1][0].push_back(makeEvent(s, Phase::Exit));
+                continue;
+            }
+            PairState& s = found[j++];
+            s.a->pairs++, s.b->pairs++;
+            if (!fresh) {
+                touching[i].a->pairs--, touching[i].b->pairs--;
+                ++i;
+            }
+            if (anyoneListens(s))
+                events[s.trigger ? 0 : 1][fresh ? 1 : 2].push_back(makeEvent(s, fresh ? Phase::Enter : Phase::Stay));
         }
-        touching = std::move(now);
+        touching.swap(found);
         for (auto& kind : events)
             for (auto& list : kind)
                 for (auto& e : list) deliver(e);
@@ -1589,7 +1680,7 @@ struct PhysicsWorld::Impl {
                 chassis.setAngularVelocity(w + up * (v->turnRate - w.dot(up)));
             }
         }
-        std::vector<char> wasActive(bodies.size());
+        wasActive.assign(bodies.size(), 0);
         for (size_t i = 0; i < bodies.size(); ++i) {
             BodyRecord& b = *bodies[i];
             wasActive[i] = b.inWorld && b.bt->isActive();

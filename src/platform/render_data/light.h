@@ -22,8 +22,8 @@ public:
     LightKind kind = LightKind::Directional;
     Color color{1, 0.96f, 0.84f, 1};
     float intensity = 1;
-    float range = 10;       // point and spot
-    float spotAngle = 30;   // spot: the cone's full angle, degrees
+    float range = 10;      // point and spot
+    float spotAngle = 30;  // spot: the cone's full angle, degrees
     bool castShadows = true;
 
     Vec3 direction() const;  // where it shines: the object's forward axis in world space

@@ -24,7 +24,9 @@ std::string Material::texture(std::string_view property) const {
     return it == textures_.end() ? std::string() : it->second.texture;
 }
 
-void Material::setTexture(std::string_view property, std::string texture) { slot(property).texture = std::move(texture); }
+void Material::setTexture(std::string_view property, std::string texture) {
+    slot(property).texture = std::move(texture);
+}
 
 Vec2 Material::textureOffset(std::string_view property) const {
     auto it = textures_.find(property);
@@ -48,7 +50,9 @@ float Material::getFloat(std::string_view property) const {
     return 0;
 }
 
-void Material::setFloat(std::string_view property, float value) { floats_.insert_or_assign(std::string(property), value); }
+void Material::setFloat(std::string_view property, float value) {
+    floats_.insert_or_assign(std::string(property), value);
+}
 
 bool Material::hasFloat(std::string_view property) const { return floats_.find(property) != floats_.end(); }
 bool Material::hasColor(std::string_view property) const { return colors_.find(property) != colors_.end(); }

@@ -42,12 +42,18 @@ void readContentOnce() {
 
 std::string describeJson(const Json& j) {
     switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "a bool";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::array: return "a list";
-        case Json::value_t::object: return "an object";
-        default: return j.is_number() ? "a number" : "something else";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "a bool";
+        case Json::value_t::string:
+            return "a string";
+        case Json::value_t::array:
+            return "a list";
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return j.is_number() ? "a number" : "something else";
     }
 }
 
@@ -68,7 +74,8 @@ public:
                                      (minCount == maxCount ? "" : " or " + std::to_string(maxCount)) +
                                      " numbers, got " + describeJson(j));
         for (size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_number()) return problem(path + "/" + std::to_string(i), "expected a number, got " + describeJson(j[i]));
+            if (!j[i].is_number())
+                return problem(path + "/" + std::to_string(i), "expected a number, got " + describeJson(j[i]));
             out[i] = j[i].get<float>();
         }
         return true;
@@ -86,12 +93,15 @@ public:
         return true;
     }
     bool textureSlot(const Json& j, const std::string& path, TextureSlot& slot) {
-        if (!j.is_object()) return problem(path, "expected {\"texture\", \"offset\", \"scale\"}, got " + describeJson(j));
+        if (!j.is_object())
+            return problem(path, "expected {\"texture\", \"offset\", \"scale\"}, got " + describeJson(j));
         for (auto it = j.begin(); it != j.end(); ++it) {
             std::string p = path + "/" + it.key();
             if (it.key() == "texture") {
-                if (!it->is_string()) problem(p, "expected a texture name, got " + describeJson(*it));
-                else slot.texture = it->get<std::string>();
+                if (!it->is_string())
+                    problem(p, "expected a texture name, got " + describeJson(*it));
+                else
+                    slot.texture = it->get<std::string>();
             } else if (it.key() == "offset") {
                 vec2(*it, p, slot.offset);
             } else if (it.key() == "scale") {
@@ -113,7 +123,8 @@ public:
         auto nameIt = j.find("name");
         if (nameIt == j.end() || !nameIt->is_string() || nameIt->get<std::string>().empty())
             problem(path + "/name", "every material needs a \"name\" (a non-empty string)");
-        else name = nameIt->get<std::string>();
+        else
+            name = nameIt->get<std::string>();
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
             std::string p = path + "/" + key;
@@ -122,8 +133,10 @@ public:
                 Color c;
                 if (color(*it, p, c)) m.setColor(c);
             } else if (key == "mainTexture") {
-                if (!it->is_string()) problem(p, "expected a texture name, got " + describeJson(*it));
-                else m.setMainTexture(it->get<std::string>());
+                if (!it->is_string())
+                    problem(p, "expected a texture name, got " + describeJson(*it));
+                else
+                    m.setMainTexture(it->get<std::string>());
             } else if (key == "mainTextureOffset") {
                 Vec2 v;
                 if (vec2(*it, p, v)) m.setMainTextureOffset(v);
@@ -136,8 +149,10 @@ public:
                     continue;
                 }
                 for (auto f = it->begin(); f != it->end(); ++f) {
-                    if (!f->is_number()) problem(p + "/" + f.key(), "expected a number, got " + describeJson(*f));
-                    else m.setFloat(f.key(), f->get<float>());
+                    if (!f->is_number())
+                        problem(p + "/" + f.key(), "expected a number, got " + describeJson(*f));
+                    else
+                        m.setFloat(f.key(), f->get<float>());
                 }
             } else if (key == "colors") {
                 if (!it->is_object()) {
@@ -150,7 +165,8 @@ public:
                 }
             } else if (key == "textures") {
                 if (!it->is_object()) {
-                    problem(p, "expected {\"_Property\": {\"texture\", \"offset\", \"scale\"}, ...}, got " + describeJson(*it));
+                    problem(p, "expected {\"_Property\": {\"texture\", \"offset\", \"scale\"}, ...}, got " +
+                                   describeJson(*it));
                     continue;
                 }
                 for (auto t = it->begin(); t != it->end(); ++t) {
@@ -163,7 +179,8 @@ public:
                 }
             } else {
                 problem(p, "unknown key \"" + key +
-                               "\" (name, color, mainTexture, mainTextureOffset, mainTextureScale, floats, colors or textures)");
+                               "\" (name, color, mainTexture, mainTextureOffset, mainTextureScale, floats, colors or "
+                               "textures)");
             }
         }
         return name;
@@ -220,7 +237,8 @@ bool MaterialLibrary::loadFile(const std::filesystem::path& file, std::vector<st
     return loadText(text.str(), file.string(), problems);
 }
 
-bool MaterialLibrary::loadText(const std::string& text, const std::string& fileName, std::vector<std::string>& problems) {
+bool MaterialLibrary::loadText(const std::string& text, const std::string& fileName,
+                               std::vector<std::string>& problems) {
     Json root = Json::parse(text, nullptr, false);
     if (root.is_discarded()) {
         problems.push_back(fileName + ": not valid JSON");
@@ -231,7 +249,8 @@ bool MaterialLibrary::loadText(const std::string& text, const std::string& fileN
         return true;
     }
     for (auto it = root.begin(); it != root.end(); ++it)
-        if (it.key() != "materials") problems.push_back(fileName + ": /" + it.key() + ": unknown key (only \"materials\")");
+        if (it.key() != "materials")
+            problems.push_back(fileName + ": /" + it.key() + ": unknown key (only \"materials\")");
     Library& l = library();
     const Json& list = root["materials"];
     std::map<std::string, size_t> seen;
@@ -281,8 +300,9 @@ bool FieldCodec<MaterialPtr>::set(MaterialPtr& m, const Value& in, std::string& 
     if (in.kind() != Value::Kind::String) return detail::mismatch(e, "material name", in);
     MaterialPtr found = MaterialLibrary::find(in.asString());
     if (!found) {
-        e = "no material named \"" + in.asString() + "\" (the library has " + std::to_string(MaterialLibrary::names().size()) +
-            "; see " + MaterialLibrary::contentFile().filename().string() + ")";
+        e = "no material named \"" + in.asString() + "\" (the library has " +
+            std::to_string(MaterialLibrary::names().size()) + "; see " +
+            MaterialLibrary::contentFile().filename().string() + ")";
         return false;
     }
     m = std::move(found);

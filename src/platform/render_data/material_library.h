@@ -1,8 +1,8 @@
 #pragma once
 // The game's materials by name. The shared ones come from materials.json in the content folder
-// (read on first use, and again when the content folder changes) or are defined by code; instances are copies made for one renderer or by a
-// script, kept by their owners and findable by their own names while they live, so that cloning
-// an object or a `sim` line can name them too.
+// (read on first use, and again when the content folder changes) or are defined by code; instances are copies made for
+// one renderer or by a script, kept by their owners and findable by their own names while they live, so that cloning an
+// object or a `sim` line can name them too.
 //
 // materials.json:
 //   {"materials": [{"name": "outline", "color": [1, 1, 1, 1], "mainTexture": "excavator_body",

@@ -16,9 +16,9 @@ namespace gw {
 
 enum class EffectKind { Dust, Pouring, Explosion, Smoke, Sparks, Splash };
 inline std::span<const EnumName<EffectKind>> enumNames(EffectKind) {
-    static constexpr EnumName<EffectKind> names[]{{EffectKind::Dust, "dust"},       {EffectKind::Pouring, "pouring"},
-                                                  {EffectKind::Explosion, "explosion"}, {EffectKind::Smoke, "smoke"},
-                                                  {EffectKind::Sparks, "sparks"},   {EffectKind::Splash, "splash"}};
+    static constexpr EnumName<EffectKind> names[]{
+        {EffectKind::Dust, "dust"},   {EffectKind::Pouring, "pouring"}, {EffectKind::Explosion, "explosion"},
+        {EffectKind::Smoke, "smoke"}, {EffectKind::Sparks, "sparks"},   {EffectKind::Splash, "splash"}};
     return names;
 }
 
@@ -26,12 +26,12 @@ class ParticleEffect final : public Component {
 public:
     EffectKind kind = EffectKind::Dust;
     Color color{0.6f, 0.55f, 0.45f, 1};
-    float rate = 20;      // particles per second
-    int burst = 0;        // particles at the start
-    float size = 0.5f;    // world units across
-    float lifetime = 2;   // seconds each particle lives
-    float speed = 1;      // world units per second
-    float duration = 5;   // seconds of emission per run
+    float rate = 20;     // particles per second
+    int burst = 0;       // particles at the start
+    float size = 0.5f;   // world units across
+    float lifetime = 2;  // seconds each particle lives
+    float speed = 1;     // world units per second
+    float duration = 5;  // seconds of emission per run
     bool loop = true;
     bool playOnAwake = true;
 
@@ -57,7 +57,7 @@ private:
 
     bool running_ = false;
     bool paused_ = false;
-    double startedAt_ = 0;   // game time when the run began, moved on by pauses
+    double startedAt_ = 0;  // game time when the run began, moved on by pauses
     double pausedAt_ = 0;
 };
 

@@ -16,8 +16,10 @@ bool MeshBounds::contains(Vec3 p) const {
 MaterialPtr Renderer::sharedMaterial() const { return materials_.empty() ? nullptr : materials_.front(); }
 
 void Renderer::setSharedMaterial(MaterialPtr material) {
-    if (materials_.empty()) materials_.push_back(std::move(material));
-    else materials_.front() = std::move(material);
+    if (materials_.empty())
+        materials_.push_back(std::move(material));
+    else
+        materials_.front() = std::move(material);
 }
 
 void Renderer::setSharedMaterials(std::vector<MaterialPtr> materials) { materials_ = std::move(materials); }

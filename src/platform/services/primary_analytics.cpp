@@ -121,7 +121,8 @@ void PrimaryAnalytics::beginFrame() {
         std::lock_guard lock(mutex_);
         arrived.swap(answers_);
     }
-    for (auto& [ticket, status] : arrived) {
+    for (auto& [arrivedTicket, status] : arrived) {
+        unsigned long ticket = arrivedTicket;  // a plain copy: lambdas may not capture bindings everywhere
         auto it = std::find_if(pending_.begin(), pending_.end(), [&](auto& p) { return p.first == ticket; });
         if (it == pending_.end()) continue;
         Pending p = std::move(it->second);

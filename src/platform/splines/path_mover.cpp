@@ -24,8 +24,10 @@ public:
     void remove(PathMover* m) {
         auto it = std::find(movers_.begin(), movers_.end(), m);
         if (it == movers_.end()) return;
-        if (stepping_) *it = nullptr;
-        else movers_.erase(it);
+        if (stepping_)
+            *it = nullptr;
+        else
+            movers_.erase(it);
     }
     int order() const override { return 95; }
     void afterUpdate() override {

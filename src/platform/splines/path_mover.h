@@ -18,7 +18,8 @@ namespace gw {
 
 enum class PathEnd { Stop, Loop, PingPong };
 inline std::span<const EnumName<PathEnd>> enumNames(PathEnd) {
-    static constexpr EnumName<PathEnd> names[]{{PathEnd::Stop, "stop"}, {PathEnd::Loop, "loop"}, {PathEnd::PingPong, "pingPong"}};
+    static constexpr EnumName<PathEnd> names[]{
+        {PathEnd::Stop, "stop"}, {PathEnd::Loop, "loop"}, {PathEnd::PingPong, "pingPong"}};
     return names;
 }
 
@@ -42,7 +43,7 @@ public:
     bool isMoving() const { return moving_ && !paused_; }
     float distance() const { return distance_; }
     void setDistance(float d);
-    float progress() const;  // 0 at the start, 1 at the end
+    float progress() const;                       // 0 at the start, 1 at the end
     int direction() const { return direction_; }  // +1 forwards, -1 on the way back of a ping-pong
 
     void onEnable() override;

@@ -47,7 +47,8 @@ Vec3 SplinePath::segmentPoint(const std::vector<Vec3>& p, int s, float t) const 
         return p[size_t(std::clamp(i, 0L, long(n) - 1))];
     };
     switch (kind) {
-        case SplineKind::Linear: return Vec3::lerpUnclamped(at(s), at(s + 1), t);
+        case SplineKind::Linear:
+            return Vec3::lerpUnclamped(at(s), at(s + 1), t);
         case SplineKind::Bezier: {
             Vec3 a = at(3L * s), b = at(3L * s + 1), c = at(3L * s + 2), d = at(3L * s + 3);
             float u = 1 - t;
@@ -60,7 +61,8 @@ Vec3 SplinePath::segmentPoint(const std::vector<Vec3>& p, int s, float t) const 
             Vec3 p0 = (closed || s > 0) ? at(s - 1) : p1 * 2 - p2;
             Vec3 p3 = (closed || s + 2 < long(n)) ? at(s + 2) : p2 * 2 - p1;
             float t2 = t * t, t3 = t2 * t;
-            return (p1 * 2 + (p2 - p0) * t + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * t2 + (p1 * 3 - p0 - p2 * 3 + p3) * t3) * 0.5f;
+            return (p1 * 2 + (p2 - p0) * t + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * t2 + (p1 * 3 - p0 - p2 * 3 + p3) * t3) *
+                   0.5f;
         }
     }
     return {};
@@ -86,9 +88,10 @@ const SplinePath::Table& SplinePath::table() const {
         size_t used = closed ? size_t(count) * 3 : size_t(count) * 3 + 1;
         if (used != control.size()) {
             warned_ = true;
-            Log::error("SplinePath on \"" + gameObject().path() + "\": " + std::string(closed ? "a closed" : "an open") +
-                       " Bézier path takes " + (closed ? "3k" : "3k + 1") + " points; the last " +
-                       std::to_string(control.size() - used) + " are left out");
+            Log::error("SplinePath on \"" + gameObject().path() +
+                       "\": " + std::string(closed ? "a closed" : "an open") + " Bézier path takes " +
+                       (closed ? "3k" : "3k + 1") + " points; the last " + std::to_string(control.size() - used) +
+                       " are left out");
         }
     }
     if (count == 0) {

@@ -25,7 +25,7 @@ inline std::span<const EnumName<SplineKind>> enumNames(SplineKind) {
 class SplinePath final : public Component {
 public:
     SplineKind kind = SplineKind::CatmullRom;
-    std::vector<Vec3> points;  // local to this object
+    std::vector<Vec3> points;         // local to this object
     bool pointsFromChildren = false;  // take the children's positions instead, in child order
     bool closed = false;
 
@@ -46,7 +46,7 @@ public:
 
 private:
     struct Table {
-        std::vector<Vec3> control;   // what the table was built from
+        std::vector<Vec3> control;  // what the table was built from
         SplineKind kind = SplineKind::CatmullRom;
         bool closed = false;
         std::vector<Vec3> samples;   // along the curve

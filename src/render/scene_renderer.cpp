@@ -1,0 +1,555 @@
+#include "render/scene_renderer.h"
+
+#include <GL/glcorearb.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "platform/game_object.h"
+#include "platform/render_data/camera.h"
+#include "platform/render_data/light.h"
+#include "platform/render_data/line_renderer.h"
+#include "platform/render_data/material.h"
+#include "platform/render_data/particle_effect.h"
+#include "platform/render_data/renderer.h"
+#include "platform/runtime.h"
+#include "platform/transform.h"
+#include "render/particle_layout.h"
+
+namespace gw::render {
+
+namespace {
+
+// ---- the shaders --------------------------------------------------------------------------
+
+const char* surfaceVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+uniform vec2 uTexScale;
+uniform vec2 uTexOffset;
+uniform float uOutlinePixels;
+uniform vec2 uViewportSize;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec3 n = normalize(uNormalMatrix * aNormal);
+    vWorld = world.xyz;
+    vNormal = n;
+    vUv = aUv * uTexScale + uTexOffset;
+    vec4 clip = uViewProjection * world;
+    if (uOutlinePixels > 0.0) {
+        // The outline shell: pushed out along the normal by a fixed number of pixels on screen.
+        vec2 dir = (uViewProjection * vec4(n, 0.0)).xy;
+        float len = length(dir);
+        if (len > 1e-5) clip.xy += dir / len * (uOutlinePixels * 2.0 / uViewportSize) * clip.w;
+    }
+    gl_Position = clip;
+}
+)";
+
+const char* surfaceFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform int uHasTexture;
+uniform sampler2D uTexture;
+uniform vec3 uEmission;
+uniform int uUnlit;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform int uLampCount;
+uniform vec4 uLampPosition[4];
+uniform vec4 uLampColor[4];
+uniform vec3 uLampDirection[4];
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+out vec4 fragColor;
+void main() {
+    vec4 albedo = uColor;
+    if (uHasTexture != 0) albedo *= texture(uTexture, vUv);
+    if (uUnlit != 0) {
+        fragColor = albedo;
+        return;
+    }
+    vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
+    vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    light += uSunColor * max(dot(n, -uSunDirection), 0.0);
+    for (int i = 0; i < uLampCount; ++i) {
+        vec3 toLamp = uLampPosition[i].xyz - vWorld;
+        float d = length(toLamp);
+        float range = uLampPosition[i].w;
+        if (d >= range) continue;
+        vec3 l = toLamp / max(d, 1e-4);
+        float fall = 1.0 - d / range;
+        fall *= fall;
+        if (uLampColor[i].w > -1.5) {
+            float c = dot(-l, uLampDirection[i]);
+            fall *= smoothstep(uLampColor[i].w, mix(uLampColor[i].w, 1.0, 0.25), c);
+        }
+        light += uLampColor[i].rgb * max(dot(n, l), 0.0) * fall;
+    }
+    vec3 color = albedo.rgb * light + uEmission;
+    float dist = length(vWorld - uCameraPosition);
+    float fog = 1.0 - exp(-pow(dist * uFogDensity, 2.0));
+    fragColor = vec4(mix(color, uFogColor, clamp(fog, 0.0, 1.0)), albedo.a);
+}
+)";
+
+const char* skyVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+out vec2 vNdc;
+void main() {
+    vNdc = aPosition;
+    gl_Position = vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+const char* skyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+out vec4 fragColor;
+void main() {
+    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+    vec4 near = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - near.xyz / near.w);
+    float h = dir.y;
+    vec3 sky = h > 0.0 ? mix(uHorizon, uZenith, pow(h, 0.6)) : mix(uHorizon, uGround, pow(min(-h * 4.0, 1.0), 0.5));
+    float sun = max(dot(dir, -uSunDirection), 0.0);
+    sky += uSunColor * (pow(sun, 600.0) * 2.0 + pow(sun, 8.0) * 0.15) * step(0.0, h);
+    fragColor = vec4(sky, 1.0);
+}
+)";
+
+const char* particleVertex = R"(#version 330 core
+layout(location = 0) in vec3 aCenter;
+layout(location = 1) in vec2 aCorner;
+layout(location = 2) in float aSize;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+    vec3 p = aCenter + (uCameraRight * aCorner.x + uCameraUp * aCorner.y) * (aSize * 0.5);
+    gl_Position = uViewProjection * vec4(p, 1.0);
+    vCorner = aCorner;
+    vColor = aColor;
+}
+)";
+
+const char* particleFragment = R"(#version 330 core
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    float r = length(vCorner);
+    if (r > 1.0) discard;
+    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.45, 1.0, r)));
+}
+)";
+
+const char* unlitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec4 vColor;
+void main() {
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+    vColor = aColor;
+}
+)";
+
+const char* unlitFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+// ---- the sky's and the light's colours ----------------------------------------------------
+
+constexpr Vec3 zenith{0.30f, 0.52f, 0.86f};
+constexpr Vec3 horizon{0.76f, 0.85f, 0.94f};
+constexpr Vec3 ground{0.45f, 0.42f, 0.38f};
+constexpr Vec3 skyAmbient{0.42f, 0.45f, 0.52f};
+constexpr Vec3 groundAmbient{0.26f, 0.24f, 0.22f};
+
+struct ParticleVertex {
+    Vec3 center;
+    Vec2 corner;
+    float size;
+    Color color;
+};
+struct LineVertex {
+    Vec3 position;
+    Color color;
+};
+
+Vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
+
+// The inverse transpose of the upper 3 x 3 of m (column-major), and whether m mirrors.
+void normalMatrixOf(const Mat4& m, float out[9], bool& mirrored) {
+    float a = m.at(0, 0), b = m.at(0, 1), c = m.at(0, 2);
+    float d = m.at(1, 0), e = m.at(1, 1), f = m.at(1, 2);
+    float g = m.at(2, 0), h = m.at(2, 1), i = m.at(2, 2);
+    float cof[3][3] = {{e * i - f * h, -(d * i - f * g), d * h - e * g},
+                       {-(b * i - c * h), a * i - c * g, -(a * h - b * g)},
+                       {b * f - c * e, -(a * f - c * d), a * e - b * d}};
+    float det = a * cof[0][0] + b * cof[0][1] + c * cof[0][2];
+    mirrored = det < 0;
+    float inv = std::fabs(det) > 1e-12f ? 1.0f / det : 1.0f;
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row) out[col * 3 + row] = cof[row][col] * inv;
+}
+
+// Sizes of zero (a flat plane, a thin box) would make the normals vanish.
+Vec3 safeScale(Vec3 s) {
+    auto fix = [](float v) { return std::fabs(v) < 1e-4f ? 1.0f : v; };
+    return {fix(s.x), fix(s.y), fix(s.z)};
+}
+
+bool isTransparent(const Material& m) { return m.color().a < 0.999f; }
+
+Color emissionOf(const Material& m) {
+    auto it = m.colors().find("_EmissionColor");
+    return it == m.colors().end() ? Color{0, 0, 0, 0} : it->second;
+}
+
+float outlineOf(const Material& m) {
+    auto it = m.floats().find("_Outline");
+    return it == m.floats().end() ? 0.0f : it->second;
+}
+
+Color outlineColorOf(const Material& m) {
+    auto it = m.colors().find("_OutlineColor");
+    return it == m.colors().end() ? Color{1, 0.82f, 0.1f, 1} : it->second;
+}
+
+bool drawable(const Camera& camera, const GameObject& go) { return camera.drawsLayer(go.layer()); }
+
+}  // namespace
+
+float outlinePixels(float v) { return v <= 0 ? 0 : math::clamp(2.0f + v * 100.0f, 2.0f, 6.0f); }
+
+std::unique_ptr<SceneRenderer> SceneRenderer::create(TextureLibrary& textures, std::string& error) {
+    auto r = std::unique_ptr<SceneRenderer>(new SceneRenderer());
+    r->textures_ = &textures;
+    if (!(r->surface_ = ShaderProgram::build("surface", surfaceVertex, surfaceFragment, error))) return nullptr;
+    if (!(r->sky_ = ShaderProgram::build("sky", skyVertex, skyFragment, error))) return nullptr;
+    if (!(r->particles_ = ShaderProgram::build("particle", particleVertex, particleFragment, error))) return nullptr;
+    if (!(r->unlit_ = ShaderProgram::build("line", unlitVertex, unlitFragment, error))) return nullptr;
+    r->skyTriangle_ = GpuMesh::stream(sizeof(Vec2), {{0, 2, 0}});
+    const Vec2 fullScreen[] = {{-1, -1}, {3, -1}, {-1, 3}};
+    r->skyTriangle_->upload(fullScreen, 3);
+    r->particleStream_ = GpuMesh::stream(sizeof(ParticleVertex), {{0, 3, offsetof(ParticleVertex, center)},
+                                                                  {1, 2, offsetof(ParticleVertex, corner)},
+                                                                  {2, 1, offsetof(ParticleVertex, size)},
+                                                                  {3, 4, offsetof(ParticleVertex, color)}});
+    r->lineStream_ =
+        GpuMesh::stream(sizeof(LineVertex), {{0, 3, offsetof(LineVertex, position)}, {1, 4, offsetof(LineVertex, color)}});
+    return r;
+}
+
+SceneRenderer::~SceneRenderer() = default;
+
+const GpuMesh& SceneRenderer::mesh(MeshKey key) {
+    auto& slot = meshes_[key];
+    if (!slot) slot = GpuMesh::upload(buildMesh(MeshShape(key.shape), float(key.cap) / 40.0f));
+    return *slot;
+}
+
+PixelRect SceneRenderer::viewportOf(const Camera& camera, int width, int height) {
+    const ViewportRect& v = camera.viewport;
+    float x0 = math::clamp01(v.x), y0 = math::clamp01(v.y);
+    float x1 = math::clamp01(v.x + v.width), y1 = math::clamp01(v.y + v.height);
+    PixelRect r;
+    r.x = int(std::lround(x0 * float(width)));
+    r.y = int(std::lround(y0 * float(height)));
+    r.width = int(std::lround(x1 * float(width))) - r.x;
+    r.height = int(std::lround(y1 * float(height))) - r.y;
+    return r;
+}
+
+void SceneRenderer::gather() {
+    drawCalls_ = drawCallsThisFrame_;
+    drawCallsThisFrame_ = 0;
+    items_.clear();
+    effects_.clear();
+    lines_.clear();
+    lamps_.clear();
+    Runtime* rt = Runtime::current();
+    if (!rt) return;
+
+    for (Renderer* r : rt->findObjectsOfType<Renderer>()) {
+        if (!r->isVisible()) continue;
+        Mat4 model = r->transform().localToWorldMatrix() * Mat4::trs(r->center, Quat::identity(), r->size);
+        Mat4 forNormals = r->transform().localToWorldMatrix() * Mat4::trs(r->center, Quat::identity(), safeScale(r->size));
+        MeshKey key{int(r->mesh), r->mesh == MeshShape::Capsule ? int(std::lround(capsuleCapFor(r->size) * 40)) : 0};
+        for (const MaterialPtr& m : r->sharedMaterials()) {
+            if (!m) continue;
+            Item item{r, m.get(), key, model, {}, false, model.transformPoint({0, 0, 0}), r->gameObject().layer()};
+            normalMatrixOf(forNormals, item.normalMatrix, item.mirrored);
+            items_.push_back(item);
+        }
+    }
+    for (ParticleEffect* e : rt->findObjectsOfType<ParticleEffect>())
+        if (e->enabled() && e->isPlaying()) effects_.push_back(e);
+    for (LineRenderer* l : rt->findObjectsOfType<LineRenderer>())
+        if (l->enabled() && l->positionCount() >= 2 && l->width > 0) lines_.push_back(l);
+
+    // The sun: the brightest directional light; without one, a soft default from above.
+    const Light* sun = nullptr;
+    for (Light* l : rt->findObjectsOfType<Light>()) {
+        if (!l->isLit()) continue;
+        if (l->kind == LightKind::Directional) {
+            if (!sun || l->intensity > sun->intensity) sun = l;
+        } else {
+            lamps_.push_back(l);
+        }
+    }
+    if (sun) {
+        sunDirection_ = sun->direction().normalized();
+        sunColor_ = Color{sun->color.r * sun->intensity, sun->color.g * sun->intensity, sun->color.b * sun->intensity, 1};
+    } else {
+        sunDirection_ = Vec3{0.35f, -0.8f, 0.5f}.normalized();
+        sunColor_ = Color{0.55f, 0.54f, 0.5f, 1};
+    }
+}
+
+void SceneRenderer::prepareSurfaceShader(const Camera& camera, const Mat4& vp, const PixelRect& viewport) {
+    ShaderProgram& s = *surface_;
+    s.use();
+    s.set("uViewProjection", vp);
+    s.set("uViewportSize", Vec2{float(viewport.width), float(viewport.height)});
+    s.set("uSunDirection", sunDirection_);
+    s.set("uSunColor", rgb(sunColor_));
+    s.set("uSkyAmbient", skyAmbient);
+    s.set("uGroundAmbient", groundAmbient);
+    s.set("uTexture", 0);
+    Vec3 eye = camera.transform().position();
+    s.set("uCameraPosition", eye);
+    bool fog = camera.clearFlags == ClearFlags::Skybox && !camera.orthographic;
+    s.set("uFogColor", camera.clearFlags == ClearFlags::Skybox ? horizon : rgb(camera.backgroundColor));
+    s.set("uFogDensity", fog ? 1.0f / std::max(60.0f, camera.farClipPlane * 0.7f) : 0.0f);
+
+    // The four lamps nearest the camera.
+    std::vector<const Light*> near(lamps_.begin(), lamps_.end());
+    std::sort(near.begin(), near.end(), [&](const Light* a, const Light* b) {
+        return Vec3::distance(a->transform().position(), eye) < Vec3::distance(b->transform().position(), eye);
+    });
+    LampUniforms u;
+    for (const Light* l : near) {
+        if (u.count == 4) break;
+        Vec3 p = l->transform().position(), d = l->direction().normalized();
+        int i = u.count++;
+        u.position[i * 4 + 0] = p.x, u.position[i * 4 + 1] = p.y, u.position[i * 4 + 2] = p.z;
+        u.position[i * 4 + 3] = std::max(l->range, 0.01f);
+        u.color[i * 4 + 0] = l->color.r * l->intensity, u.color[i * 4 + 1] = l->color.g * l->intensity;
+        u.color[i * 4 + 2] = l->color.b * l->intensity;
+        u.color[i * 4 + 3] = l->kind == LightKind::Spot ? std::cos(l->spotAngle * 0.5f * math::deg2Rad) : -2.0f;
+        u.direction[i * 3 + 0] = d.x, u.direction[i * 3 + 1] = d.y, u.direction[i * 3 + 2] = d.z;
+    }
+    s.set("uLampCount", u.count);
+    s.setArray("uLampPosition", u.position, 4, 4);
+    s.setArray("uLampColor", u.color, 4, 4);
+    s.setArray("uLampDirection", u.direction, 4, 3);
+}
+
+void SceneRenderer::drawItem(const Item& item, bool outline, float outlineWidth, Color outlineColor) {
+    ShaderProgram& s = *surface_;
+    const Material& m = *item.material;
+    s.set("uModel", item.model);
+    s.setMat3("uNormalMatrix", item.normalMatrix);
+    if (outline) {
+        s.set("uColor", outlineColor);
+        s.set("uHasTexture", 0);
+        s.set("uUnlit", 1);
+        s.set("uEmission", Vec3{});
+        s.set("uOutlinePixels", outlineWidth);
+        // The shell's inside shows round the part's edges.
+        glFrontFace(item.mirrored ? GL_CCW : GL_CW);
+        glCullFace(GL_FRONT);
+    } else {
+        s.set("uColor", m.color());
+        std::string tex = m.mainTexture();
+        if (!tex.empty()) {
+            textures_->materialTexture(tex).bind(0);
+            s.set("uHasTexture", 1);
+            s.set("uTexOffset", m.mainTextureOffset());
+            s.set("uTexScale", m.mainTextureScale());
+        } else {
+            s.set("uHasTexture", 0);
+        }
+        s.set("uUnlit", 0);
+        s.set("uEmission", rgb(emissionOf(m)));
+        s.set("uOutlinePixels", 0.0f);
+        glFrontFace(item.mirrored ? GL_CCW : GL_CW);
+        glCullFace(GL_BACK);
+    }
+    mesh(item.mesh).draw();
+    ++drawCallsThisFrame_;
+}
+
+void SceneRenderer::drawSky(const Camera& camera, const Mat4& vp) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    sky_->use();
+    sky_->set("uInverseViewProjection", vp.inverse());
+    sky_->set("uSunDirection", sunDirection_);
+    sky_->set("uSunColor", rgb(sunColor_));
+    sky_->set("uZenith", zenith);
+    sky_->set("uHorizon", horizon);
+    sky_->set("uGround", ground);
+    skyTriangle_->draw();
+    ++drawCallsThisFrame_;
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void SceneRenderer::drawParticles(const Camera& camera, const Mat4& vp) {
+    std::vector<ParticleVertex> vertices;
+    for (const ParticleEffect* e : effects_) {
+        if (!drawable(camera, e->gameObject())) continue;
+        for (const Particle& p : layoutParticles(runOf(*e))) {
+            const Vec2 corners[6] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+            for (Vec2 c : corners) vertices.push_back(ParticleVertex{p.position, c, p.size, p.color});
+        }
+    }
+    if (vertices.empty()) return;
+    particleStream_->upload(vertices.data(), vertices.size());
+    particles_->use();
+    particles_->set("uViewProjection", vp);
+    Quat r = camera.transform().rotation();
+    particles_->set("uCameraRight", r * Vec3::right());
+    particles_->set("uCameraUp", r * Vec3::up());
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    particleStream_->draw();
+    ++drawCallsThisFrame_;
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+}
+
+void SceneRenderer::drawLines(const Camera& camera, const Mat4& vp, bool transparent) {
+    std::vector<LineVertex> vertices;
+    Vec3 eye = camera.transform().position();
+    Vec3 viewDir = camera.transform().forward();
+    for (const LineRenderer* l : lines_) {
+        if (!drawable(camera, l->gameObject())) continue;
+        Color c = l->color;
+        if (l->material) {
+            Color m = l->material->color();
+            c = Color{c.r * m.r, c.g * m.g, c.b * m.b, c.a * m.a};
+        }
+        if ((c.a < 0.999f) != transparent) continue;
+        std::vector<Vec3> points = l->worldPositions();
+        if (l->loop && points.size() > 2) points.push_back(points.front());
+        for (size_t i = 0; i + 1 < points.size(); ++i) {
+            Vec3 a = points[i], b = points[i + 1];
+            Vec3 toEye = camera.orthographic ? -viewDir : eye - (a + b) * 0.5f;
+            Vec3 side = Vec3::cross(b - a, toEye).normalized() * (l->width * 0.5f);
+            if (side.sqrLength() < 1e-12f) continue;
+            for (Vec3 p : {a - side, b - side, b + side, a - side, b + side, a + side}) vertices.push_back({p, c});
+        }
+    }
+    if (vertices.empty()) return;
+    lineStream_->upload(vertices.data(), vertices.size());
+    unlit_->use();
+    unlit_->set("uViewProjection", vp);
+    glDisable(GL_CULL_FACE);
+    if (transparent) glDepthMask(GL_FALSE);
+    lineStream_->draw();
+    ++drawCallsThisFrame_;
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+}
+
+void SceneRenderer::drawCamera(const Camera& camera, const PixelRect& vpRect) {
+    if (vpRect.width <= 0 || vpRect.height <= 0) return;
+    glViewport(vpRect.x, vpRect.y, vpRect.width, vpRect.height);
+    glScissor(vpRect.x, vpRect.y, vpRect.width, vpRect.height);
+    glEnable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+    float aspect = float(vpRect.width) / float(vpRect.height);
+    Mat4 vp = camera.projectionMatrix(aspect) * camera.viewMatrix();
+
+    switch (camera.clearFlags) {
+        case ClearFlags::Skybox:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            drawSky(camera, vp);
+            break;
+        case ClearFlags::SolidColor: {
+            Color c = camera.backgroundColor;
+            glClearColor(c.r, c.g, c.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        }
+        case ClearFlags::DepthOnly:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case ClearFlags::Nothing:
+            break;
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+
+    std::vector<const Item*> opaque, transparent;
+    for (const Item& item : items_) {
+        if (!camera.drawsLayer(item.layer)) continue;
+        (isTransparent(*item.material) ? transparent : opaque).push_back(&item);
+    }
+
+    prepareSurfaceShader(camera, vp, vpRect);
+    for (const Item* item : opaque) drawItem(*item, false, 0, {});
+    // Highlights: the shell of every part whose material asks for an outline.
+    for (const Item* item : opaque)
+        if (float w = outlinePixels(outlineOf(*item->material)); w > 0)
+            drawItem(*item, true, w, outlineColorOf(*item->material));
+    drawLines(camera, vp, false);
+
+    // Then what lets the scene show through, farthest first.
+    Vec3 eye = camera.transform().position();
+    std::sort(transparent.begin(), transparent.end(), [&](const Item* a, const Item* b) {
+        return Vec3::distance(a->center, eye) > Vec3::distance(b->center, eye);
+    });
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (!transparent.empty()) {
+        prepareSurfaceShader(camera, vp, vpRect);
+        glDepthMask(GL_FALSE);
+        for (const Item* item : transparent) drawItem(*item, false, 0, {});
+        glDepthMask(GL_TRUE);
+    }
+    drawLines(camera, vp, true);
+    drawParticles(camera, vp);
+
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+}  // namespace gw::render

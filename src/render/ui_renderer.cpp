@@ -1,0 +1,163 @@
+#include "render/ui_renderer.h"
+
+#include <GL/glcorearb.h>
+
+#include <cmath>
+#include <cstddef>
+
+#include "platform/game_object.h"
+#include "platform/ui/ui_canvas.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_text.h"
+
+namespace gw::render {
+
+namespace {
+
+const char* uiVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+    vUv = aUv;
+    vColor = aColor;
+}
+)";
+
+const char* uiFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform int uMode;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    if (uMode == 1) fragColor = texture(uTexture, vUv) * vColor;
+    else if (uMode == 2) fragColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r);
+    else fragColor = vColor;
+}
+)";
+
+Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+UiArea scaled(const UiArea& a, float s) { return {a.x * s, a.y * s, a.width * s, a.height * s}; }
+
+}  // namespace
+
+std::unique_ptr<UiRenderer> UiRenderer::create(TextureLibrary& textures, Font* font, std::string& error) {
+    auto r = std::unique_ptr<UiRenderer>(new UiRenderer());
+    r->textures_ = &textures;
+    r->font_ = font;
+    if (!(r->shader_ = ShaderProgram::build("UI", uiVertex, uiFragment, error))) return nullptr;
+    r->stream_ = GpuMesh::stream(sizeof(UiVertex), {{0, 2, offsetof(UiVertex, position)},
+                                                    {1, 2, offsetof(UiVertex, uv)},
+                                                    {2, 4, offsetof(UiVertex, color)}});
+    if (font) r->atlas_ = Texture::greyscale(Font::atlasSize, Font::atlasSize);
+    return r;
+}
+
+UiRenderer::~UiRenderer() = default;
+
+void UiRenderer::flush() {
+    if (pending_.empty()) return;
+    shader_->set("uMode", int(mode_));
+    if (mode_ != Mode::Color) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture_);
+    }
+    stream_->upload(pending_.data(), pending_.size());
+    stream_->draw();
+    pending_.clear();
+}
+
+void UiRenderer::batch(Mode mode, unsigned texture) {
+    if (mode == mode_ && (mode == Mode::Color || texture == texture_)) return;
+    flush();
+    mode_ = mode;
+    texture_ = texture;
+}
+
+std::vector<UiVertex> UiRenderer::textQuads(const std::string& text, int pixelSize, const UiArea& box, Color color) {
+    std::vector<UiVertex> out;
+    if (!font_ || text.empty()) return out;
+    std::u32string codepoints = decodeUtf8(text);
+    pixelSize = Font::clampSize(pixelSize);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        out.clear();
+        uint64_t generation = font_->atlasGeneration();
+        TextBlock block = layoutText(
+            codepoints, font_->lineMetrics(pixelSize), [&](char32_t c) { return font_->advance(c, pixelSize); }, box);
+        const float inv = 1.0f / float(Font::atlasSize);
+        for (const PlacedGlyph& g : block.glyphs) {
+            const GlyphImage* image = font_->glyph(g.codepoint, pixelSize);
+            if (!image || image->width == 0 || image->height == 0) continue;
+            float x0 = std::round(g.x) + float(image->left), y1 = std::round(g.baseline) + float(image->top);
+            float x1 = x0 + float(image->width), y0 = y1 - float(image->height);
+            float u0 = float(image->atlasX) * inv, u1 = float(image->atlasX + image->width) * inv;
+            float v0 = float(image->atlasY) * inv, v1 = float(image->atlasY + image->height) * inv;  // v0: the top
+            UiVertex tl{{x0, y1}, {u0, v0}, color}, tr{{x1, y1}, {u1, v0}, color};
+            UiVertex bl{{x0, y0}, {u0, v1}, color}, br{{x1, y0}, {u1, v1}, color};
+            out.insert(out.end(), {bl, br, tr, bl, tr, tl});
+        }
+        // The atlas started afresh half-way: the first glyphs moved, so place them all again.
+        if (font_->atlasGeneration() == generation) break;
+    }
+    return out;
+}
+
+void UiRenderer::draw(const std::vector<UiDrawItem>& items, Vec2 layoutSize, int width, int height, float scale) {
+    if (width <= 0 || height <= 0) return;
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    shader_->use();
+    shader_->set("uScreen", Vec2{float(width), float(height)});
+    shader_->set("uTexture", 0);
+    mode_ = Mode::Color;
+    texture_ = 0;
+
+    for (const UiDrawItem& item : items) {
+        UiArea area = scaled(item.pixels, scale);
+        for (const UiImage* image : item.object->getComponents<UiImage>()) {
+            if (!image->enabled() || image->color.a <= 0) continue;
+            FillCut fill{image->imageType, image->fillMethod, image->fillOrigin, image->fillAmount()};
+            std::vector<UiVertex> shape;
+            if (const RenderTarget* target = textures_->findCameraTarget(image->sprite)) {
+                batch(Mode::Picture, target->colorTexture());
+                appendShape(shape, SpriteShape::Rect, area, image->color, fill);
+            } else if (const Texture* picture = textures_->spriteTexture(image->sprite)) {
+                batch(Mode::Picture, picture->id());
+                appendShape(shape, SpriteShape::Rect, area, image->color, fill);
+                for (UiVertex& v : shape) v.uv.y = 1 - v.uv.y;  // pictures are stored from the top
+            } else {
+                SpriteLook look = spriteLook(image->sprite);
+                batch(Mode::Color, 0);
+                appendShape(shape, look.shape, area, times(look.base, image->color), fill);
+            }
+            pending_.insert(pending_.end(), shape.begin(), shape.end());
+        }
+        for (const UiText* text : item.object->getComponents<UiText>()) {
+            if (!text->enabled() || text->text().empty() || text->color.a <= 0 || !font_) continue;
+            float canvasScale = item.canvas ? item.canvas->scaleFactor(layoutSize) : 1.0f;
+            int pixelSize = int(std::lround(float(text->fontSize) * canvasScale * scale));
+            std::vector<UiVertex> quads = textQuads(text->text(), pixelSize, area, text->color);
+            if (quads.empty()) continue;
+            if (uploadedVersion_ != font_->atlasVersion()) {
+                atlas_->replaceGreyscale(font_->atlas().data());
+                uploadedVersion_ = font_->atlasVersion();
+            }
+            batch(Mode::Glyphs, atlas_->id());
+            pending_.insert(pending_.end(), quads.begin(), quads.end());
+            flush();
+        }
+    }
+    flush();
+    glDisable(GL_BLEND);
+}
+
+}  // namespace gw::render

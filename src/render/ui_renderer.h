@@ -1,0 +1,50 @@
+#pragma once
+// Draws the UI over the 3D picture: every element of the UI system's draw list in its order —
+// images as their sprite's picture (a PNG file, or what a camera draws into a target of that
+// name) or as the shape the sprite's name stands for, cut to their fill amount; texts in the
+// TrueType font, centred in their rectangles and wrapped to their width.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/ui/ui_system.h"
+#include "render/font.h"
+#include "render/gpu_mesh.h"
+#include "render/shader_program.h"
+#include "render/texture_library.h"
+#include "render/ui_shapes.h"
+
+namespace gw::render {
+
+class UiRenderer {
+public:
+    // `font` may be null: texts are then not drawn (the reason was logged when the font was looked for).
+    static std::unique_ptr<UiRenderer> create(TextureLibrary& textures, Font* font, std::string& error);
+    ~UiRenderer();
+
+    // Into the bound framebuffer of width x height pixels. The items are laid out for a screen of
+    // `layoutSize`; scale (framebuffer / layout) enlarges them for large screenshots.
+    void draw(const std::vector<UiDrawItem>& items, Vec2 layoutSize, int width, int height, float scale);
+
+    // The text's glyph quads (six vertices each), for a text of this font size in canvas units.
+    std::vector<UiVertex> textQuads(const std::string& text, int pixelSize, const UiArea& box, Color color);
+
+private:
+    enum class Mode { Color = 0, Picture = 1, Glyphs = 2 };
+    UiRenderer() = default;
+    void flush();
+    void batch(Mode mode, unsigned texture);
+
+    TextureLibrary* textures_ = nullptr;
+    Font* font_ = nullptr;
+    std::unique_ptr<ShaderProgram> shader_;
+    std::unique_ptr<GpuMesh> stream_;
+    std::unique_ptr<Texture> atlas_;
+    uint64_t uploadedVersion_ = 0;
+    std::vector<UiVertex> pending_;
+    Mode mode_ = Mode::Color;
+    unsigned texture_ = 0;
+};
+
+}  // namespace gw::render
