@@ -1,9 +1,14 @@
-// `groundwork play [--headless] [--scene N] [--seconds S] [--frames N] [--data-dir DIR]`: the game
-// from the build list's first scene (or N) with the player's own preference store.
+// `groundwork play [--headless] [--window WxH] [--scene N] [--seconds S] [--frames N] [--data-dir DIR]
+// [--screenshot FILE [--at SECONDS]]`: the game from the build list's first scene (or N) with the
+// player's own preference store, in a window (or without one when asked, or when no display can be
+// opened). With --screenshot it writes the window's picture as a PNG once SECONDS have passed and
+// exits; that works without a display too, drawing offscreen.
 #include <signal.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -11,6 +16,9 @@
 #include "app/game_setup.h"
 #include "app/sim_registry.h"
 #include "platform/log.h"
+#include "platform/services/application.h"
+#include "platform/services/url_opener.h"
+#include "render/graphical_client.h"
 
 namespace gw::app {
 namespace {
@@ -52,9 +60,22 @@ struct EchoLog {
 int usageError(const std::string& why) {
     std::fprintf(
         stderr,
-        "play: %s\nusage: groundwork play [--headless] [--scene N] [--seconds S] [--frames N] [--data-dir DIR]\n",
+        "play: %s\nusage: groundwork play [--headless] [--window WxH] [--scene N] [--seconds S] [--frames N]\n"
+        "                      [--data-dir DIR] [--screenshot FILE [--at SECONDS]]\n",
         why.c_str());
     return 2;
+}
+
+// "1280x720" -> 1280, 720.
+bool parseWindowSize(const std::string& text, int& width, int& height) {
+    size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    auto w = sim::parseInt(text.substr(0, x));
+    auto h = sim::parseInt(text.substr(x + 1));
+    if (!w || !h || *w < 64 || *h < 64 || *w > 16384 || *h > 16384) return false;
+    width = *w;
+    height = *h;
+    return true;
 }
 
 }  // namespace
@@ -64,11 +85,28 @@ int runPlay(const std::vector<std::string>& args) {
     int scene = 0;
     std::optional<double> seconds;
     std::optional<long long> frames;
+    bool headless = false;
+    std::optional<std::filesystem::path> screenshot;
+    std::optional<double> screenshotAt;
+    std::optional<std::string> windowSize;
+    render::ClientOptions window;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         bool hasValue = i + 1 < args.size();
-        if (a == "--headless") continue;
-        if (a == "--scene" && hasValue) {
+        if (a == "--headless") {
+            headless = true;
+        } else if (a == "--window" && hasValue) {
+            windowSize = args[++i];
+            if (!parseWindowSize(*windowSize, window.width, window.height))
+                return usageError("--window takes a size like 1280x720 (64 to 16384 pixels each way), not \"" +
+                                  *windowSize + "\"");
+        } else if (a == "--screenshot" && hasValue) {
+            screenshot = args[++i];
+        } else if (a == "--at" && hasValue) {
+            auto s = sim::parseNumber(args[++i]);
+            if (!s || *s < 0) return usageError("--at takes a number of seconds, not \"" + args[i] + "\"");
+            screenshotAt = *s;
+        } else if (a == "--scene" && hasValue) {
             auto n = sim::parseInt(args[++i]);
             if (!n || *n < 0) return usageError("--scene takes a build index, not \"" + args[i] + "\"");
             scene = *n;
@@ -87,8 +125,11 @@ int runPlay(const std::vector<std::string>& args) {
         }
     }
 
+    if (screenshotAt && !screenshot) return usageError("--at says when to take the --screenshot; there is none");
+    if (headless && screenshot) return usageError("--screenshot needs the window, which --headless leaves out");
+    if (headless && windowSize) return usageError("--window sizes the window, which --headless leaves out");
+
     EchoLog echo;
-    Log::info("play: there is no window client yet; running headless");
     std::string error;
     auto game = openGame(options, error);
     if (!game) {
@@ -96,6 +137,29 @@ int runPlay(const std::vector<std::string>& args) {
         return 1;
     }
     Runtime& rt = game->runtime();
+
+    std::unique_ptr<render::GraphicalClient> client;
+    if (!headless) {
+        // A screenshot can be drawn without any display; playing needs one.
+        window.allowOffscreen = screenshot.has_value();
+        std::string why;
+        client = render::GraphicalClient::open(rt, window, why);
+        if (!client) {
+            if (screenshot) {
+                Log::error("play: cannot take the screenshot: " + why);
+                return 1;
+            }
+            Log::warning("play: " + why + "; running headless");
+        } else {
+            Log::info("play: window " + client->description());
+            // With a desktop to show them, links open in the desktop's browser.
+            if (auto* opener = rt.service<UrlOpener>(); opener && client->onDisplay())
+                opener->setMode(UrlOpener::Mode::Desktop);
+        }
+    } else {
+        Log::info("play: running headless");
+    }
+
     if (!rt.scenes().loadScene(scene)) {
         Log::error("play: cannot start: there is no loadable scene at build index " + std::to_string(scene));
         return 1;
@@ -108,21 +172,56 @@ int runPlay(const std::vector<std::string>& args) {
     auto last = start - std::chrono::duration_cast<Clock::duration>(framePeriod);
     auto next = start;
     long long count = 0;
-    while (!stopRequested) {
+    bool windowClosed = false;
+    std::optional<bool> shotWritten;
+    while (!stopRequested && !Application::get().quitRequested()) {
         if (frames && count >= *frames) break;
         auto now = Clock::now();
         if (seconds && std::chrono::duration<double>(now - start).count() >= *seconds) break;
-        rt.frame(float(std::chrono::duration<double>(now - last).count()));
+        float dt = float(std::chrono::duration<double>(now - last).count());
         last = now;
+        if (client) {
+            if (!client->pumpEvents(dt)) {
+                windowClosed = true;
+                break;
+            }
+            // In the background the game holds still, as on a phone; the window still shows it.
+            if (client->inBackground()) {
+                client->redraw();
+                client->present();
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                next = Clock::now();
+                continue;
+            }
+        }
+        rt.frame(dt);
         ++count;
+        if (client) {
+            if (screenshot && rt.clock().unscaledTime >= screenshotAt.value_or(0)) {
+                std::string why;
+                shotWritten = client->writeScreenshot(*screenshot, why);
+                if (*shotWritten)
+                    Log::info("play: screenshot written: " + screenshot->string());
+                else
+                    Log::error("play: screenshot " + screenshot->string() + " not written: " + why);
+                break;
+            }
+            client->present();  // with vsync this waits for the display
+        }
         next += std::chrono::duration_cast<Clock::duration>(framePeriod);
         // Behind by more than a few frames (a stall): start pacing afresh rather than racing.
         if (Clock::now() - next > std::chrono::milliseconds(250)) next = Clock::now();
         std::this_thread::sleep_until(next);
     }
-    Log::info("play: stopped after " + std::to_string(count) + " frames" + (stopRequested ? " (interrupted)" : ""));
+    Log::info("play: stopped after " + std::to_string(count) + " frames" + (stopRequested ? " (interrupted)" : "") +
+              (windowClosed ? " (the window was closed)" : "") +
+              (Application::get().quitRequested() ? " (the game quit)" : ""));
+    if (screenshot && !shotWritten)
+        Log::error("play: the run ended before the screenshot was due at " + std::to_string(screenshotAt.value_or(0)) +
+                   " s");
+    client.reset();  // before the runtime it draws
     game.reset();
-    return 0;
+    return screenshot && !shotWritten.value_or(false) ? 1 : 0;
 }
 
 }  // namespace gw::app

@@ -179,7 +179,17 @@ GameObject* Runtime::instantiate(GameObject* original, Transform* parent) {
         return nullptr;
     }
     Transform& t = original->transform();
-    return instantiate(original, t.position(), t.rotation(), parent);
+    if (!parent) return instantiate(original, t.position(), t.rotation(), nullptr);
+    // Under a parent the copy keeps the original's local pose, relative to its new parent.
+    Vec3 localPosition = t.localPosition();
+    Quat localRotation = t.localRotation();
+    GameObject* copy = instantiate(original, parent->transformPoint(localPosition),
+                                   parent->rotation() * localRotation, parent);
+    if (copy) {
+        copy->transform().setLocalPosition(localPosition);
+        copy->transform().setLocalRotation(localRotation);
+    }
+    return copy;
 }
 
 GameObject* Runtime::instantiate(GameObject* original, Vec3 position, Quat rotation, Transform* parent) {
@@ -462,10 +472,29 @@ std::vector<Scene*> Runtime::loadedScenes() const {
 // ---------------------------------------------------------------- the frame
 
 void Runtime::addSystem(FrameSystem* system) {
+    // Never reorder the list while a frame walks it: a system added from inside a hook joins the
+    // order at the next frame.
+    if (inFrame_) {
+        systemsAdded_.push_back(system);
+        return;
+    }
     systems_.push_back(system);
     sortSystems();
 }
-void Runtime::removeSystem(FrameSystem* system) { std::erase(systems_, system); }
+void Runtime::removeSystem(FrameSystem* system) {
+    std::erase(systemsAdded_, system);
+    auto it = std::find(systems_.begin(), systems_.end(), system);
+    if (it == systems_.end()) return;
+    if (inFrame_) *it = nullptr;  // dropped at the end of the frame
+    else systems_.erase(it);
+}
+void Runtime::settleSystems() {
+    std::erase(systems_, nullptr);
+    if (systemsAdded_.empty()) return;
+    for (FrameSystem* s : systemsAdded_) systems_.push_back(s);
+    systemsAdded_.clear();
+    sortSystems();
+}
 void Runtime::sortSystems() {
     std::stable_sort(systems_.begin(), systems_.end(), [](auto* a, auto* b) { return a->order() < b->order(); });
 }
@@ -486,6 +515,7 @@ void Runtime::frame(float realDeltaSeconds) {
     Runtime* outer = current_;
     current_ = this;
     ++clock_.frameCount;
+    inFrame_ = true;
 
     sceneManager_.processPending();
 
@@ -495,7 +525,8 @@ void Runtime::frame(float realDeltaSeconds) {
     clock_.deltaTime = dt;
     clock_.time += dt;
 
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->beginFrame();
+    for (size_t i = 0; i < systems_.size(); ++i)
+        if (systems_[i]) systems_[i]->beginFrame();
 
     // One per-frame hook on every started script of a list that is enabled and active (onEnable
     // delivered and not yet taken back). The list may grow meanwhile; new scripts wait for start.
@@ -512,20 +543,23 @@ void Runtime::frame(float realDeltaSeconds) {
         clock_.inFixedStep = true;
         startPending();
         callEach(scripts_[FixedUpdateScripts], [](Script* s) { s->fixedUpdate(); });
-        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsStep(Time::fixedDeltaTime);
+        for (size_t i = 0; i < systems_.size(); ++i)
+        if (systems_[i]) systems_[i]->physicsStep(Time::fixedDeltaTime);
         resumeRoutines(WaitKind::FixedStep);
         clock_.inFixedStep = false;
     }
 
     startPending();
     callEach(scripts_[UpdateScripts], [](Script* s) { s->update(); });
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterUpdate();
+    for (size_t i = 0; i < systems_.size(); ++i)
+        if (systems_[i]) systems_[i]->afterUpdate();
 
     runInvokes();
     resumeRoutines(WaitKind::NextFrame);
 
     callEach(scripts_[LateUpdateScripts], [](Script* s) { s->lateUpdate(); });
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterLateUpdate();
+    for (size_t i = 0; i < systems_.size(); ++i)
+        if (systems_[i]) systems_[i]->afterLateUpdate();
 
     resumeRoutines(WaitKind::EndOfFrame);
     flushDestruction();
@@ -538,7 +572,10 @@ void Runtime::frame(float realDeltaSeconds) {
         }
         scriptsHaveHoles_ = false;
     }
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->endFrame();
+    for (size_t i = 0; i < systems_.size(); ++i)
+        if (systems_[i]) systems_[i]->endFrame();
+    inFrame_ = false;
+    settleSystems();
     current_ = outer ? outer : this;
 }
 

@@ -198,6 +198,7 @@ private:
     void compactRoutines();
     void startPending();
     void sortSystems();
+    void settleSystems();
     void eraseObject(GameObject* go);
 
     Clock clock_;
@@ -212,6 +213,8 @@ private:
     SceneManager sceneManager_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
     std::vector<FrameSystem*> systems_;
+    std::vector<FrameSystem*> systemsAdded_;  // added during a frame
+    bool inFrame_ = false;
     std::vector<Invoke> invokes_;
     std::vector<RoutineEntry> routines_;
     int routineWalks_ = 0;         // > 0 while routines run: entries are then only marked finished

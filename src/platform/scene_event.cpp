@@ -6,8 +6,9 @@
 namespace gw {
 
 void SceneEvent::invoke() const {
-    // Copy: an action may change the event it belongs to.
+    // Copy both lists first: an action may change, or replace, the event it belongs to.
     auto actions_ = actions;
+    auto listeners = listeners_;
     for (size_t i = 0; i < actions_.size(); ++i) {
         const SceneAction& a = actions_[i];
         std::string where = "scene event action " + std::to_string(i) + " (" + a.component + "." + a.method + "): ";
@@ -29,7 +30,6 @@ void SceneEvent::invoke() const {
         std::string error;
         if (!TypeRegistry::call(*c, a.method, a.argument, error)) Log::error(where + error);
     }
-    auto listeners = listeners_;
     for (auto& l : listeners) l();
 }
 

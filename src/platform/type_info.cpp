@@ -69,10 +69,34 @@ bool TypeInfo::isA(const TypeInfo* other) const {
     return false;
 }
 
+namespace {
+// Every component answers to "enabled" (read and write through setEnabled, so the hooks run),
+// without each type registering it.
+const FieldInfo& enabledField() {
+    static const FieldInfo f = [] {
+        FieldInfo e;
+        e.name = "enabled";
+        e.type = FieldType(FieldType::Kind::Bool);
+        e.get = [](const void* owner) { return Value(static_cast<const Component*>(owner)->enabled()); };
+        e.set = [](void* owner, const Value& v, std::string& error) {
+            if (v.kind() != Value::Kind::Bool) {
+                error = std::string("expected bool, got ") + Value::kindName(v.kind());
+                return false;
+            }
+            static_cast<Component*>(owner)->setEnabled(v.asBool());
+            return true;
+        };
+        return e;
+    }();
+    return f;
+}
+}  // namespace
+
 const FieldInfo* TypeInfo::findField(std::string_view n) const {
     for (const TypeInfo* t = this; t; t = t->base())
         for (auto& f : t->fields)
             if (f.name == n) return &f;
+    if (n == "enabled") return &enabledField();
     return nullptr;
 }
 

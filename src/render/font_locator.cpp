@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "platform/scene_loader.h"
 
 namespace gw::render {
 
@@ -42,10 +41,10 @@ std::vector<fs::path> fontFiles(const std::vector<fs::path>& folders) {
 
 }  // namespace
 
-FontSearch defaultFontSearch() {
+FontSearch defaultFontSearch(const fs::path& contentRoot) {
     FontSearch s;
     if (const char* f = std::getenv("GROUNDWORK_FONT"); f && *f) s.overrideFile = f;
-    s.folders.push_back(defaultContentRoot() / "fonts");
+    s.folders.push_back(contentRoot / "fonts");
     s.folders.push_back("/usr/share/fonts");
     s.folders.push_back("/usr/local/share/fonts");
     if (const char* home = std::getenv("HOME"); home && *home) s.folders.push_back(fs::path(home) / ".local/share/fonts");

@@ -15,9 +15,9 @@ struct FontSearch {
     std::vector<std::filesystem::path> folders;         // searched through, in order
 };
 
-// The search as the game does it: the variable, <content>/fonts, /usr/share/fonts,
+// The search as the game does it: the variable, <contentRoot>/fonts, /usr/share/fonts,
 // /usr/local/share/fonts, ~/.local/share/fonts.
-FontSearch defaultFontSearch();
+FontSearch defaultFontSearch(const std::filesystem::path& contentRoot);
 
 struct FontChoice {
     std::filesystem::path file;  // empty: no font at all

@@ -147,7 +147,7 @@ protected:
 
 // The menu's load is asked for at the end of the texts; the scene manager takes a few frames to
 // have it ready and activates it in the frame after that.
-constexpr float loadFrames = 4 * BootSceneTest::dt;
+constexpr float loadFrames = 4 * 0.05f;
 
 TEST_F(BootSceneTest, AColdStartShowsFiveTextsOverSevenSecondsWithTheBarFullAtFive) {
     boot();

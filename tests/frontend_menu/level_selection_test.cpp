@@ -125,8 +125,9 @@ TEST_F(MenuTest, LoadingTextsChangeEverySecondAndTheLevelWaitsForThem) {
             if (seen.empty() || seen.back() != loadingText()) seen.push_back(loadingText());
             rt.frame(dt);
             if (activeIndex() == 3) activatedAt = frame;
-            if (rt.clock().time - started < c.activationAt - 0.01)
+            if (rt.clock().time - started < c.activationAt - 0.01) {
                 EXPECT_EQ(primary->journal().count("MainMenu_Complete"), 0);
+            }
         }
         std::vector<std::string> expectedTexts(c.texts.begin() + c.start, c.texts.end());
         if (expectedTexts.empty()) expectedTexts.push_back("");

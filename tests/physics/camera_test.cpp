@@ -26,12 +26,12 @@ TEST_F(Camera, SwitchCounterSelectsTheModeTheNextSwitchEnters) {
         std::vector<CameraMode> disabled;
         CameraMode lands;
     } cases[] = {
-        {-1, {}, CameraMode::Chase},     // "set to -1, then switch: the first mode"
+        {-1, {}, CameraMode::Chase},  // "set to -1, then switch: the first mode"
         {0, {}, CameraMode::Cockpit},
         {1, {}, CameraMode::Wheel},
         {2, {}, CameraMode::Fixed},
         {5, {}, CameraMode::Orbit},
-        {6, {}, CameraMode::Chase},      // wraps round
+        {6, {}, CameraMode::Chase},  // wraps round
         {1, {CameraMode::Wheel, CameraMode::Fixed}, CameraMode::Cinematic},
         {5, {CameraMode::Orbit, CameraMode::Chase}, CameraMode::Cockpit},
     };

@@ -62,10 +62,18 @@ TEST_F(Hooks, ExitComesAtOnceWhenTheOtherSideGoesAway) {
         ASSERT_EQ(count("zone:triggerEnter probe"), 1);
         ASSERT_EQ(count("zone:triggerStay probe"), 2);
         switch (c.how) {
-            case Leave::Deactivate: probe->setActive(false); break;
-            case Leave::Destroy: destroy(probe); break;
-            case Leave::DisableCollider: probe->getComponent<Collider>()->setEnabled(false); break;
-            case Leave::DisableZone: zone->getComponent<Collider>()->setEnabled(false); break;
+            case Leave::Deactivate:
+                probe->setActive(false);
+                break;
+            case Leave::Destroy:
+                destroy(probe);
+                break;
+            case Leave::DisableCollider:
+                probe->getComponent<Collider>()->setEnabled(false);
+                break;
+            case Leave::DisableZone:
+                zone->getComponent<Collider>()->setEnabled(false);
+                break;
         }
         steps(1);  // a destroyed object goes at the end of this frame
         int stays = count("zone:triggerStay probe");
@@ -102,7 +110,7 @@ TEST_F(Hooks, ContactBeginsStaysAndEnds) {
     }
     for (const ContactPoint& p : crateEars->lastStay.contacts) EXPECT_NEAR(p.point.y, 0, 0.01);
     EXPECT_EQ(crateEars->lastStay.contacts.size(), 4u);  // resting on its four bottom corners
-    EXPECT_GT(landed.relativeVelocity.y, 4);  // it fell 1.5 m
+    EXPECT_GT(landed.relativeVelocity.y, 4);             // it fell 1.5 m
     EXPECT_GT(landed.impulse.y, 0);
     // The ground sees it the other way round.
     EXPECT_EQ(floorEars->lastCollision.rigidBody, crate);

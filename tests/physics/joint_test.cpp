@@ -1,6 +1,6 @@
 // Joints: a fixed joint carries a load until it or a body goes; a hinge turns within its limits.
-#include "physics_fixture.h"
 #include "platform/physics/joint.h"
+#include "physics_fixture.h"
 
 namespace gw::physics_test {
 namespace {
@@ -29,9 +29,15 @@ TEST_F(Joints, FixedJointCarriesALoadUntilReleased) {
         EXPECT_NEAR(load->transform().position().y, 5, 0.05);
 
         switch (how) {
-            case Release::DestroyJoint: destroy(joint); break;
-            case Release::DestroyCarrier: destroy(&carrier->gameObject()); break;
-            case Release::DisableJoint: joint->setEnabled(false); break;
+            case Release::DestroyJoint:
+                destroy(joint);
+                break;
+            case Release::DestroyCarrier:
+                destroy(&carrier->gameObject());
+                break;
+            case Release::DisableJoint:
+                joint->setEnabled(false);
+                break;
         }
         steps(1);
         seconds(1);

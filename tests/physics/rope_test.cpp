@@ -1,7 +1,7 @@
 // The rope controller: link bodies, extension, and the drawing curve.
+#include "platform/physics/rope.h"
 #include "physics_fixture.h"
 #include "platform/physics/joint.h"
-#include "platform/physics/rope.h"
 
 namespace gw::physics_test {
 namespace {

@@ -87,34 +87,34 @@ TEST_F(SceneAndSim, TheFileBuildsWhatItSays) {
 }
 
 TEST_F(SceneAndSim, SimDrivesTheTruckAndReadsTheBodies) {
-    sim::Report r = run(
-        "run 1\n"
-        "expect field #truck CarController speed < 0.5\n"
-        "expect field #truck CarController direction == 0\n"
-        "expect field #truck RigidBody isSleeping == false\n"
-        "set #truck CarController gasInput 1\n"
-        "until field #truck CarController speed >= 20 within 15\n"
-        "expect field #truck CarController direction == 1\n"
-        "run 15\n"
-        "expect field #truck CarController speed <= 30.5\n"
-        "expect field #truck CarController speed >= 28\n"
-        "expect field #truck RigidBody velocity.z > 7.5\n"
-        "expect field #truck Transform position.y > 1.1\n"  // still up on its wheels
-        "expect field #truck Transform position.y < 1.6\n"
-        "set #truck CarController gasInput 0\n"
-        "set #truck CarController brakeInput 1\n"
-        "until field #truck CarController speed < 0.5 within 5\n"
-        "set #truck CarController brakeInput 0\n"
-        "set #truck CarController canControl false\n"
-        "set #truck CarController gasInput 1\n"
-        "run 2\n"
-        "expect field #truck CarController speed < 0.5\n"
-        "set #truck RigidBody isKinematic true\n"
-        "expect field #truck RigidBody isKinematic == true\n"
-        "call #camera ChaseCamera setSwitchCounter 1\n"
-        "call #camera ChaseCamera switchToNextMode\n"
-        "expect field #camera ChaseCamera mode == \"fixed\"\n"
-        "expect field #camera ChaseCamera target == #truck\n");
+    sim::Report r =
+        run("run 1\n"
+            "expect field #truck CarController speed < 0.5\n"
+            "expect field #truck CarController direction == 0\n"
+            "expect field #truck RigidBody isSleeping == false\n"
+            "set #truck CarController gasInput 1\n"
+            "until field #truck CarController speed >= 20 within 15\n"
+            "expect field #truck CarController direction == 1\n"
+            "run 15\n"
+            "expect field #truck CarController speed <= 30.5\n"
+            "expect field #truck CarController speed >= 28\n"
+            "expect field #truck RigidBody velocity.z > 7.5\n"
+            "expect field #truck Transform position.y > 1.1\n"  // still up on its wheels
+            "expect field #truck Transform position.y < 1.6\n"
+            "set #truck CarController gasInput 0\n"
+            "set #truck CarController brakeInput 1\n"
+            "until field #truck CarController speed < 0.5 within 5\n"
+            "set #truck CarController brakeInput 0\n"
+            "set #truck CarController canControl false\n"
+            "set #truck CarController gasInput 1\n"
+            "run 2\n"
+            "expect field #truck CarController speed < 0.5\n"
+            "set #truck RigidBody isKinematic true\n"
+            "expect field #truck RigidBody isKinematic == true\n"
+            "call #camera ChaseCamera setSwitchCounter 1\n"
+            "call #camera ChaseCamera switchToNextMode\n"
+            "expect field #camera ChaseCamera mode == \"fixed\"\n"
+            "expect field #camera ChaseCamera target == #truck\n");
     EXPECT_EQ(r.failed, 0);
     EXPECT_GE(r.passed, 14);
 }

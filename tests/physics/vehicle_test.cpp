@@ -121,10 +121,17 @@ TEST_F(Vehicle, InputDoesNothingUnlessEnabledRunningAndAllowed) {
         settle();
         car->startEngine();
         switch (c.gate) {
-            case Gate::Open: break;
-            case Gate::CannotControl: car->canControl = false; break;
-            case Gate::Disabled: car->setEnabled(false); break;
-            case Gate::EngineOff: car->killEngine(); break;
+            case Gate::Open:
+                break;
+            case Gate::CannotControl:
+                car->canControl = false;
+                break;
+            case Gate::Disabled:
+                car->setEnabled(false);
+                break;
+            case Gate::EngineOff:
+                car->killEngine();
+                break;
         }
         float start = forwardOf(car);
         car->gasInput = 1;

@@ -98,6 +98,11 @@ TEST_F(InstantiateTest, AtAPositionAndRotation) {
     // Without a pose, the clone starts where the original is.
     GameObject* twin = rt.instantiate(original);
     EXPECT_TRUE(near(twin->transform().position(), {9, 9, 9}));
+
+    // Under a parent without a pose, the original's local pose is taken relative to the parent.
+    GameObject* housed = rt.instantiate(original, &yard->transform());
+    EXPECT_TRUE(near(housed->transform().localPosition(), {9, 9, 9}));
+    EXPECT_TRUE(near(housed->transform().position(), {91, 9, -9}));
 }
 
 TEST_F(InstantiateTest, ReferencesInsideTheCopyPointIntoIt) {

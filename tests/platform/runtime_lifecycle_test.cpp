@@ -419,7 +419,7 @@ TEST_F(LifecycleTest, StartThatDestroysItsOwnObjectAtOnceDoesNotSkipTheNext) {
 TEST_F(LifecycleTest, UpdateThatDestroysALaterScriptAtOnce) {
     Recorder* first = addRecorder(rt.createObject("first"), "first");
     Recorder* second = addRecorder(rt.createObject("second"), "second");
-    Recorder* third = addRecorder(rt.createObject("third"), "third");
+    addRecorder(rt.createObject("third"), "third");
     rt.frame(quick);
     first->whenUpdated = [&] {
         first->whenUpdated = nullptr;
@@ -429,7 +429,6 @@ TEST_F(LifecycleTest, UpdateThatDestroysALaterScriptAtOnce) {
     rt.frame(quick);
     EXPECT_EQ(journal, (Journal{"first.update", "second.onDisable", "second.onDestroy", "third.update",
                                 "first.lateUpdate", "third.lateUpdate"}));
-    (void)third;
 }
 
 TEST_F(LifecycleTest, OnDestroyThatDestroysAgainIsHarmless) {
@@ -503,6 +502,48 @@ TEST_F(LifecycleTest, ApplicationPauseReachesActiveScripts) {
     rt.setApplicationPaused(false);
     EXPECT_EQ(on->seen, (std::vector<bool>{true, false}));
     EXPECT_TRUE(off->seen.empty());
+}
+
+}  // namespace
+}  // namespace gw
+
+namespace gw {
+namespace {
+
+// A system that installs another from inside the frame: the newcomer must start with the next
+// frame, and the running one must not be visited twice.
+struct CountingSystem : FrameSystem {
+    int orderValue;
+    int* updates;
+    Runtime* rt = nullptr;
+    std::unique_ptr<CountingSystem>* spawn = nullptr;
+    CountingSystem(int o, int* u) : orderValue(o), updates(u) {}
+    int order() const override { return orderValue; }
+    void afterUpdate() override {
+        ++*updates;
+        if (spawn && !*spawn) {
+            *spawn = std::make_unique<CountingSystem>(-100, updates + 1);
+            rt->addSystem(spawn->get());
+        }
+    }
+};
+
+TEST(FrameSystems, OneAddedMidFrameJoinsAtTheNextFrame) {
+    Runtime rt;
+    int counts[2] = {0, 0};
+    std::unique_ptr<CountingSystem> added;
+    CountingSystem first(0, &counts[0]);
+    first.rt = &rt;
+    first.spawn = &added;
+    rt.addSystem(&first);
+    rt.frame(0.02f);
+    EXPECT_EQ(counts[0], 1);
+    EXPECT_EQ(counts[1], 0);
+    rt.frame(0.02f);
+    EXPECT_EQ(counts[0], 2);
+    EXPECT_EQ(counts[1], 1);
+    rt.removeSystem(added.get());
+    rt.removeSystem(&first);
 }
 
 }  // namespace

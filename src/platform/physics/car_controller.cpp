@@ -224,7 +224,8 @@ void CarController::startEngineDelayedOn(GameObject* host) {
                 startEngineDelayed(*s);
                 return;
             }
-    Log::error("startEngineDelayed on \"" + gameObject().path() + "\" needs an object with an enabled script to run on");
+    Log::error("startEngineDelayed on \"" + gameObject().path() +
+               "\" needs an object with an enabled script to run on");
 }
 
 void CarController::setInputs(float gas, float brake, float steer) {
@@ -308,8 +309,10 @@ void CarController::beforePhysicsStep(float dt) {
             braking = gas;
             if (gas == 0) driveBackward = brake;
         } else {
-            if (gas > 0) driveForward = gas;
-            else driveBackward = brake;
+            if (gas > 0)
+                driveForward = gas;
+            else
+                driveBackward = brake;
         }
         if (gas == 0 && brake == 0 && kmh < 2) braking = 0.2f;  // holds still when left alone
         if (forwardKmh > maxspeed + 1) braking = std::max(braking, math::clamp01((forwardKmh - maxspeed) / 5));
@@ -358,7 +361,8 @@ void CarController::afterPhysicsStep(float) {
         WheelReading r = world_->wheelReading(*this, i);
         Vec3 connection = t.transformPoint(wheels[size_t(i)].position);
         visual->setPosition(connection - up * r.suspensionLength);
-        visual->setRotation(rot * Quat::angleAxis(wheelSteering(i), Vec3::up()) * Quat::angleAxis(r.spin, Vec3::right()));
+        visual->setRotation(rot * Quat::angleAxis(wheelSteering(i), Vec3::up()) *
+                            Quat::angleAxis(r.spin, Vec3::right()));
     }
 }
 

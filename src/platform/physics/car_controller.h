@@ -29,7 +29,7 @@ class Script;
 class CarController final : public Component, public PhysicsParticipant {
 public:
     struct Wheel {
-        Vec3 position;          // where the suspension meets the chassis, local to the vehicle
+        Vec3 position;  // where the suspension meets the chassis, local to the vehicle
         float radius = 0.45f;
         bool steer = false;
         bool drive = true;

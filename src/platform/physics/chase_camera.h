@@ -29,8 +29,8 @@ enum class CameraMode {
 inline constexpr int cameraModeCount = 7;
 inline std::span<const EnumName<CameraMode>> enumNames(CameraMode) {
     static constexpr EnumName<CameraMode> names[]{
-        {CameraMode::Chase, "chase"},       {CameraMode::Cockpit, "cockpit"}, {CameraMode::Wheel, "wheel"},
-        {CameraMode::Fixed, "fixed"},       {CameraMode::Cinematic, "cinematic"}, {CameraMode::Top, "top"},
+        {CameraMode::Chase, "chase"}, {CameraMode::Cockpit, "cockpit"},     {CameraMode::Wheel, "wheel"},
+        {CameraMode::Fixed, "fixed"}, {CameraMode::Cinematic, "cinematic"}, {CameraMode::Top, "top"},
         {CameraMode::Orbit, "orbit"}};
     return names;
 }
@@ -45,8 +45,8 @@ public:
     float height = 3;
     float heightDamping = 2;
     float rotationDamping = 3;
-    float lookAtHeight = 1;                 // the point looked at, above the target's origin
-    Vec3 cockpitOffset{0, 1.6f, 0.4f};      // in the target's axes
+    float lookAtHeight = 1;             // the point looked at, above the target's origin
+    Vec3 cockpitOffset{0, 1.6f, 0.4f};  // in the target's axes
     Vec3 wheelOffset{1.4f, 0.5f, 0.2f};
     float topHeight = 25;
     float cinematicSpeed = 12;              // degrees per second

@@ -25,10 +25,10 @@ public:
     struct Shape {
         enum class Kind { Box, Sphere, Capsule, Convex };
         Kind kind = Kind::Box;
-        Vec3 size{1, 1, 1};  // box
-        float radius = 0.5f;  // sphere, capsule
-        float height = 2;     // capsule, end to end
-        int direction = 1;    // capsule axis: 0 x, 1 y, 2 z
+        Vec3 size{1, 1, 1};                         // box
+        float radius = 0.5f;                        // sphere, capsule
+        float height = 2;                           // capsule, end to end
+        int direction = 1;                          // capsule axis: 0 x, 1 y, 2 z
         const std::vector<Vec3>* points = nullptr;  // convex
     };
 

@@ -12,9 +12,9 @@ class RigidBody;
 class Transform;
 
 struct ContactPoint {
-    Vec3 point;             // world position, midway between the two surfaces
-    Vec3 normal;            // world direction from the other collider towards the receiver's
-    float separation = 0;   // negative while the surfaces overlap
+    Vec3 point;            // world position, midway between the two surfaces
+    Vec3 normal;           // world direction from the other collider towards the receiver's
+    float separation = 0;  // negative while the surfaces overlap
     Collider* thisCollider = nullptr;
     Collider* otherCollider = nullptr;
 };

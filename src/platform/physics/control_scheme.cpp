@@ -20,15 +20,16 @@ ControlScheme controlSchemeFrom(int value) {
     return ControlScheme::TouchScreen;
 }
 
-DriveInputs mapControls(ControlScheme scheme, const ControlInputs& in, const ControlTuning& tuning,
-                        float previousSteer, float dt) {
+DriveInputs mapControls(ControlScheme scheme, const ControlInputs& in, const ControlTuning& tuning, float previousSteer,
+                        float dt) {
     DriveInputs out;
     out.gas = math::clamp01(in.gas);
     out.brake = math::clamp01(in.brake);
     switch (scheme) {
         case ControlScheme::TouchScreen: {
             float target = (in.right ? 1.0f : 0.0f) - (in.left ? 1.0f : 0.0f);
-            out.steer = math::moveTowards(math::clamp(previousSteer, -1.0f, 1.0f), target, tuning.buttonSteerSpeed * dt);
+            out.steer =
+                math::moveTowards(math::clamp(previousSteer, -1.0f, 1.0f), target, tuning.buttonSteerSpeed * dt);
             break;
         }
         case ControlScheme::SteeringWheel: {

@@ -19,18 +19,18 @@ inline std::span<const EnumName<ControlScheme>> enumNames(ControlScheme) {
 }
 
 struct ControlInputs {
-    float gas = 0;    // the throttle pedal, 0..1 (a held button gives 1)
-    float brake = 0;  // the brake pedal, 0..1
+    float gas = 0;                     // the throttle pedal, 0..1 (a held button gives 1)
+    float brake = 0;                   // the brake pedal, 0..1
     bool left = false, right = false;  // steering buttons (touch screen)
     float steeringWheelAngle = 0;      // degrees the on-screen wheel is turned, positive to the right
     float tilt = 0;                    // sideways device acceleration in g, positive tilted right
 };
 
 struct ControlTuning {
-    float buttonSteerSpeed = 3.5f;            // steering travel per second while a button is held
-    float steeringWheelMaximumAngle = 270;    // wheel turn that gives full lock
-    float gyroSensitivity = 2.5f;             // full lock at 0.4 g of tilt
-    float gyroDeadZone = 0.05f;               // tilt below this counts as straight
+    float buttonSteerSpeed = 3.5f;          // steering travel per second while a button is held
+    float steeringWheelMaximumAngle = 270;  // wheel turn that gives full lock
+    float gyroSensitivity = 2.5f;           // full lock at 0.4 g of tilt
+    float gyroDeadZone = 0.05f;             // tilt below this counts as straight
     static void describe(RecordDescribe<ControlTuning>& d);
 };
 
@@ -39,8 +39,8 @@ struct DriveInputs {
 };
 
 // previousSteer is the steering of the last step: the buttons move it gradually.
-DriveInputs mapControls(ControlScheme scheme, const ControlInputs& in, const ControlTuning& tuning,
-                        float previousSteer, float dt);
+DriveInputs mapControls(ControlScheme scheme, const ControlInputs& in, const ControlTuning& tuning, float previousSteer,
+                        float dt);
 
 // Any number outside the three schemes means the touch screen.
 ControlScheme controlSchemeFrom(int value);

@@ -1,9 +1,9 @@
 #include "platform/physics/physics_world.h"
 
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cmath>
@@ -42,7 +42,6 @@ constexpr int colliderTag = 2;
 // Contact points further apart than this do not count as touching.
 constexpr float touchDistance = 0.01f;
 
-
 bool samePose(Vec3 p, Quat q, Vec3 lastP, Quat lastQ) {
     float tolerance = 1e-5f + 2e-7f * (std::fabs(lastP.x) + std::fabs(lastP.y) + std::fabs(lastP.z));
     if (std::fabs(p.x - lastP.x) > tolerance || std::fabs(p.y - lastP.y) > tolerance ||
@@ -79,6 +78,27 @@ float dampingFor(float drag) {
 namespace detail {
 
 struct BodyRecord;
+struct ColliderRecord;
+
+using PairKey = std::pair<unsigned long long, unsigned long long>;  // collider serials, lower first
+
+struct PairContact {
+    Vec3 point, normal;  // normal from the pair's second collider towards its first
+    float separation = 0;
+    float impulse = 0;
+};
+
+// A touching pair, kept by its first collider (the one that joined first). Its contact points,
+// when anyone listens, sit in the step's contact pool.
+struct PairState {
+    PairKey key;
+    ColliderRecord* a = nullptr;
+    ColliderRecord* b = nullptr;
+    bool trigger = false;
+    bool fresh = true;    // first seen this step
+    long long seen = -1;  // the last step it touched in
+    unsigned firstContact = 0, contactCount = 0;
+};
 
 struct ColliderRecord {
     PhysicsWorld::Impl* world = nullptr;
@@ -100,7 +120,8 @@ struct ColliderRecord {
     bool ownerDirty = true;
     bool shapeDirty = true;
     bool objectDirty = true;
-    int pairs = 0;  // touching pairs it is part of
+    int pairs = 0;             // touching pairs it is part of
+    std::vector<PairState> pairsAsFirst;
     long long listensAt = -1;  // the step `listens` was worked out for
     bool listens = false;      // a script on its object (or its body's) may hear hooks
 };
@@ -114,14 +135,14 @@ struct BodyRecord {
     std::unique_ptr<btEmptyShape> empty;
     std::vector<ColliderRecord*> solids;
     std::vector<ColliderRecord*> triggers;
-    Vec3 com;            // the body frame's offset from the object's origin, in the object's axes, world units
+    Vec3 com;  // the body frame's offset from the object's origin, in the object's axes, world units
     Vec3 scale{1, 1, 1};
-    Vec3 inertia;        // principal inertia before the rotation freezes
-    Vec3 lastPos;        // object pose last written or taken over
+    Vec3 inertia;  // principal inertia before the rotation freezes
+    Vec3 lastPos;  // object pose last written or taken over
     Quat lastRot;
     Vec3 velocityBefore;  // at the start of the last step: what a new contact hit with
     bool inWorld = false;
-    bool dirty = true;   // shape, mass or flags to rebuild
+    bool dirty = true;  // shape, mass or flags to rebuild
     bool builtKinematic = false;
     int builtConstraints = 0;
     int generation = 0;  // bumps each time the Bullet body is remade
@@ -135,7 +156,7 @@ struct JointRecord {
     BodyRecord* a = nullptr;
     BodyRecord* b = nullptr;  // null: the world
     int generationA = -1, generationB = -1;
-    Ref<RigidBody> connectedRef;  // the connected body it was last made with
+    Ref<RigidBody> connectedRef;   // the connected body it was last made with
     bool connectedToBody = false;  // made with a body (not the world); released if that body dies
     bool enableCollisionBuilt = false;
     float breakForceBuilt = 0, breakTorqueBuilt = 0;
@@ -166,6 +187,9 @@ struct VehicleRecord {
 
 using detail::BodyRecord;
 using detail::ColliderRecord;
+using detail::PairContact;
+using detail::PairKey;
+using detail::PairState;
 using detail::JointRecord;
 using detail::VehicleRecord;
 
@@ -262,7 +286,8 @@ void rayQuery(btCollisionWorld& world, const btVector3& from, const btVector3& t
             case SPHERE_SHAPE_PROXYTYPE:
                 hit = raySphere(from, to, static_cast<const btSphereShape*>(shape)->getRadius(), at, fraction, normal);
                 break;
-            case EMPTY_SHAPE_PROXYTYPE: break;
+            case EMPTY_SHAPE_PROXYTYPE:
+                break;
             default: {
                 btCollisionWorld::ClosestRayResultCallback cb(from, to);
                 cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
@@ -325,24 +350,6 @@ struct VehicleRaycaster final : btVehicleRaycaster {
 
 namespace {
 
-using PairKey = std::pair<unsigned long long, unsigned long long>;
-
-struct PairContact {
-    Vec3 point, normal;  // normal from the pair's second collider towards its first
-    float separation = 0;
-    float impulse = 0;
-};
-
-// A touching pair, kept in a vector sorted by key. Its contact points, when anyone listens, sit in
-// the step's contact pool.
-struct PairState {
-    PairKey key;
-    ColliderRecord* a = nullptr;  // the collider that joined first
-    ColliderRecord* b = nullptr;
-    bool trigger = false;
-    unsigned firstContact = 0, contactCount = 0;
-};
-
 enum class Phase { Enter, Stay, Exit };
 
 struct Side {
@@ -391,7 +398,7 @@ struct PhysicsWorld::Impl {
 
     Vec3 gravity{0, -9.81f, 0};
     unsigned long long nextSerial = 1;
-    std::vector<std::unique_ptr<BodyRecord>> bodies;          // in the order they joined
+    std::vector<std::unique_ptr<BodyRecord>> bodies;         // in the order they joined
     std::vector<std::unique_ptr<ColliderRecord>> colliders;  // likewise
     std::vector<std::unique_ptr<JointRecord>> joints;
     std::vector<std::unique_ptr<VehicleRecord>> vehicles;
@@ -399,8 +406,6 @@ struct PhysicsWorld::Impl {
     std::set<PairKey> ignored;  // by collider serial, lower first
     // Shapes replaced or orphaned since the last sync: a compound may still point at them.
     std::vector<std::unique_ptr<btCollisionShape>> retired;
-    std::vector<PairState> touching;  // sorted by key
-    std::vector<PairState> found;     // this step's, while gathering
     std::vector<PairContact> contactPool;
     std::vector<char> wasActive;
     bool structureDirty = false;
@@ -538,16 +543,20 @@ struct PhysicsWorld::Impl {
                 float across = axis == 0 ? std::max(a.y, a.z) : (axis == 1 ? std::max(a.x, a.z) : std::max(a.x, a.y));
                 float radius = std::max(1e-3f, std::fabs(s.radius) * across);
                 float cylinder = std::max(0.0f, std::fabs(s.height) * along - 2 * radius);
-                if (axis == 0) out = std::make_unique<btCapsuleShapeX>(radius, cylinder);
-                else if (axis == 1) out = std::make_unique<btCapsuleShape>(radius, cylinder);
-                else out = std::make_unique<btCapsuleShapeZ>(radius, cylinder);
+                if (axis == 0)
+                    out = std::make_unique<btCapsuleShapeX>(radius, cylinder);
+                else if (axis == 1)
+                    out = std::make_unique<btCapsuleShape>(radius, cylinder);
+                else
+                    out = std::make_unique<btCapsuleShapeZ>(radius, cylinder);
                 break;
             }
             case Collider::Shape::Kind::Convex: {
                 static const std::vector<Vec3> none;
                 const std::vector<Vec3>& points = s.points ? *s.points : none;
                 if (points.size() < 4) {
-                    Log::error("MeshCollider on \"" + c.gameObject().path() + "\" has " + std::to_string(points.size()) +
+                    Log::error("MeshCollider on \"" + c.gameObject().path() + "\" has " +
+                               std::to_string(points.size()) +
                                " vertices; a convex shape needs at least 4, so it stands as a small box");
                     out = std::make_unique<btBoxShape>(btVector3(0.05f, 0.05f, 0.05f));
                     break;
@@ -567,7 +576,8 @@ struct PhysicsWorld::Impl {
     static float shapeVolume(const Collider::Shape& s, Vec3 scale) {
         Vec3 a{std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)};
         switch (s.kind) {
-            case Collider::Shape::Kind::Box: return std::max(1e-9f, s.size.x * s.size.y * s.size.z * a.x * a.y * a.z);
+            case Collider::Shape::Kind::Box:
+                return std::max(1e-9f, s.size.x * s.size.y * s.size.z * a.x * a.y * a.z);
             case Collider::Shape::Kind::Sphere: {
                 float r = s.radius * std::max({a.x, a.y, a.z});
                 return std::max(1e-9f, 4.18879f * r * r * r);
@@ -646,20 +656,35 @@ struct PhysicsWorld::Impl {
     // Takes the pairs of a collider that leaves, as exit events.
     std::vector<HookEvent> takePairsOf(ColliderRecord* r, bool asEvents) {
         std::vector<HookEvent> out;
-        if (r->pairs == 0) return out;
-        std::erase_if(touching, [&](const PairState& s) {
-            if (s.a != r && s.b != r) return false;
+        auto take = [&](PairState& s) {
             if (asEvents) out.push_back(makeEvent(s, Phase::Exit));
             s.a->pairs--;
             s.b->pairs--;
-            return true;
-        });
+        };
+        for (PairState& s : r->pairsAsFirst) take(s);
+        r->pairsAsFirst.clear();
+        if (r->pairs > 0)
+            for (auto& other : colliders)
+                std::erase_if(other->pairsAsFirst, [&](PairState& s) {
+                    if (s.b != r) return false;
+                    take(s);
+                    return true;
+                });
+        std::sort(out.begin(), out.end(), [](auto& x, auto& y) { return x.key < y.key; });
         return out;
     }
 
-    bool isTouching(const PairKey& key) const {
-        auto it = std::lower_bound(touching.begin(), touching.end(), key, [](const PairState& s, const PairKey& k) { return s.key < k; });
-        return it != touching.end() && it->key == key;
+    static PairState* findPair(ColliderRecord* a, ColliderRecord* b) {
+        for (PairState& s : a->pairsAsFirst)
+            if (s.b == b) return &s;
+        return nullptr;
+    }
+
+    // Whether the pair of an event still touches (a handler may have broken it up).
+    static bool isTouching(const HookEvent& e) {
+        Collider* a = e.a.collider.get();
+        Collider* b = e.b.collider.get();
+        return a && b && a->record_ && b->record_ && findPair(a->record_, b->record_);
     }
 
     // deliverExits is false while the runtime tears down: then nothing else may be touched.
@@ -915,7 +940,8 @@ struct PhysicsWorld::Impl {
             Quat q;
             colliderPose(*c.collider, c.scale, p, q);
             btTransform rel = frameInv * toBt(p, q);
-            direct = rel.getOrigin().length2() < 1e-12 && std::fabs(std::fabs(float(rel.getRotation().w())) - 1) < 1e-7f;
+            direct =
+                rel.getOrigin().length2() < 1e-12 && std::fabs(std::fabs(float(rel.getRotation().w())) - 1) < 1e-7f;
             if (direct) {
                 shape = c.shape.get();
                 c.local = btTransform::getIdentity();
@@ -940,8 +966,10 @@ struct PhysicsWorld::Impl {
 
         btVector3 inertia(0, 0, 0);
         float mass = std::max(rb.mass_, 1e-4f);
-        if (shape == b.empty.get() || b.solids.empty()) inertia = btVector3(0.1f, 0.1f, 0.1f) * mass;
-        else shape->calculateLocalInertia(mass, inertia);
+        if (shape == b.empty.get() || b.solids.empty())
+            inertia = btVector3(0.1f, 0.1f, 0.1f) * mass;
+        else
+            shape->calculateLocalInertia(mass, inertia);
         b.inertia = fromBt(inertia);
 
         if (b.inWorld) world.removeRigidBody(b.bt.get());
@@ -994,8 +1022,10 @@ struct PhysicsWorld::Impl {
                 (isA ? fa : fb).getOrigin() -= delta;
                 hinge->setFrames(fa, fb);
             } else if (auto* ball = dynamic_cast<btPoint2PointConstraint*>(j.constraint.get())) {
-                if (isA) ball->setPivotA(ball->getPivotInA() - delta);
-                else ball->setPivotB(ball->getPivotInB() - delta);
+                if (isA)
+                    ball->setPivotA(ball->getPivotInA() - delta);
+                else
+                    ball->setPivotB(ball->getPivotInB() - delta);
             } else if (auto* fixed = dynamic_cast<btGeneric6DofSpring2Constraint*>(j.constraint.get())) {
                 btTransform fa = fixed->getFrameOffsetA(), fb = fixed->getFrameOffsetB();
                 (isA ? fa : fb).getOrigin() -= delta;
@@ -1102,7 +1132,8 @@ struct PhysicsWorld::Impl {
         Vec3 anchorWorld = ta.transformPoint(joint.anchor_);
         if (joint.autoConnectedAnchor_)
             joint.connectedAnchor_ = other ? other->transform().inverseTransformPoint(anchorWorld) : anchorWorld;
-        Vec3 connectedWorld = other ? other->transform().transformPoint(joint.connectedAnchor_) : joint.connectedAnchor_;
+        Vec3 connectedWorld =
+            other ? other->transform().transformPoint(joint.connectedAnchor_) : joint.connectedAnchor_;
 
         btTransform frameA = bodyWorldFrame(a);
         btTransform frameB = bodyWorldFrame(b);
@@ -1127,11 +1158,13 @@ struct PhysicsWorld::Impl {
         } else {
             // Both frames take body A's axes, so that the present relative turn is the rest pose.
             btTransform inA(btQuaternion::getIdentity(), frameA.inverse() * toBt(anchorWorld));
-            btTransform inB(frameB.getRotation().inverse() * frameA.getRotation(), frameB.inverse() * toBt(connectedWorld));
+            btTransform inB(frameB.getRotation().inverse() * frameA.getRotation(),
+                            frameB.inverse() * toBt(connectedWorld));
             j.constraint = std::make_unique<btFixedConstraint>(ra, rb, inA, inB);
         }
         float limit = std::min(joint.breakForce, joint.breakTorque);
-        if (std::isfinite(limit)) j.constraint->setBreakingImpulseThreshold(std::max(0.0f, limit) * Time::fixedDeltaTime);
+        if (std::isfinite(limit))
+            j.constraint->setBreakingImpulseThreshold(std::max(0.0f, limit) * Time::fixedDeltaTime);
         world.addConstraint(j.constraint.get(), !joint.enableCollision);
         j.a = a;
         j.b = b;
@@ -1164,8 +1197,10 @@ struct PhysicsWorld::Impl {
         auto* c = dynamic_cast<btPoint2PointConstraint*>(j.constraint.get());
         if (!c || !j.a) return;
         c->setPivotA(toBt(localToBodyFrame(*j.a, j.joint->anchor_)));
-        if (j.b) c->setPivotB(toBt(localToBodyFrame(*j.b, j.joint->connectedAnchor_)));
-        else c->setPivotB(toBt(j.joint->connectedAnchor_));
+        if (j.b)
+            c->setPivotB(toBt(localToBodyFrame(*j.b, j.joint->connectedAnchor_)));
+        else
+            c->setPivotB(toBt(j.joint->connectedAnchor_));
         j.a->bt->activate(true);
         if (j.b) j.b->bt->activate(true);
     }
@@ -1180,7 +1215,8 @@ struct PhysicsWorld::Impl {
             // Waiting for its bodies.
             RigidBody* own = joint.gameObject().getComponent<RigidBody>();
             RigidBody* other = joint.connectedBody.get();
-            return own && own->record_ && own->record_->inWorld && (!other || (other->record_ && other->record_->inWorld));
+            return own && own->record_ && own->record_->inWorld &&
+                   (!other || (other->record_ && other->record_->inWorld));
         }
         if (j.a->generation != j.generationA || (j.b && j.b->generation != j.generationB)) return true;
         return joint.enableCollision != j.enableCollisionBuilt || joint.breakForce != j.breakForceBuilt ||
@@ -1223,7 +1259,7 @@ struct PhysicsWorld::Impl {
         for (const WheelSetup& w : v.wheels) {
             btVector3 connection = toBt(localToBodyFrame(*chassis, w.connection));
             btWheelInfo& info = v.vehicle->addWheel(connection, btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                                                     w.suspensionRestLength, w.radius, v.tuning, w.steered);
+                                                    w.suspensionRestLength, w.radius, v.tuning, w.steered);
             info.m_suspensionStiffness = w.suspensionStiffness;
             info.m_wheelsDampingCompression = w.compressionDamping;
             info.m_wheelsDampingRelaxation = w.relaxationDamping;
@@ -1245,7 +1281,8 @@ struct PhysicsWorld::Impl {
                 if (v.vehicle) dropVehicle(v);
                 continue;
             }
-            if (!v.vehicle || v.chassis != chassis || v.chassisGeneration != chassis->generation) buildVehicle(v);
+            if (!v.vehicle || v.chassis != chassis || v.chassisGeneration != chassis->generation)
+                buildVehicle(v);
             else if (!chassis->hasVehicle) {
                 chassis->hasVehicle = true;
                 chassis->bt->forceActivationState(DISABLE_DEACTIVATION);
@@ -1370,14 +1407,17 @@ struct PhysicsWorld::Impl {
                 }
                 bool push = false;
                 if (rb.velocitySet_) bt.setLinearVelocity(toBt(rb.velocity_) * bt.getLinearFactor()), push = true;
-                if (rb.angularVelocitySet_) bt.setAngularVelocity(toBt(withoutFrozenTurn(b, rb.angularVelocity_))), push = true;
+                if (rb.angularVelocitySet_)
+                    bt.setAngularVelocity(toBt(withoutFrozenTurn(b, rb.angularVelocity_))), push = true;
                 Vec3 zero;
                 if (!(rb.pendingForce_ == zero)) bt.applyCentralForce(toBt(rb.pendingForce_)), push = true;
                 if (!(rb.pendingTorque_ == zero)) bt.applyTorque(toBt(rb.pendingTorque_)), push = true;
                 if (!(rb.pendingImpulse_ == zero)) bt.applyCentralImpulse(toBt(rb.pendingImpulse_)), push = true;
-                if (!(rb.pendingAngularImpulse_ == zero)) bt.applyTorqueImpulse(toBt(rb.pendingAngularImpulse_)), push = true;
+                if (!(rb.pendingAngularImpulse_ == zero))
+                    bt.applyTorqueImpulse(toBt(rb.pendingAngularImpulse_)), push = true;
                 if (!(rb.pendingDeltaV_ == zero))
-                    bt.setLinearVelocity(bt.getLinearVelocity() + toBt(rb.pendingDeltaV_) * bt.getLinearFactor()), push = true;
+                    bt.setLinearVelocity(bt.getLinearVelocity() + toBt(rb.pendingDeltaV_) * bt.getLinearFactor()),
+                        push = true;
                 if (!(rb.pendingDeltaW_ == zero)) {
                     Vec3 w = fromBt(bt.getAngularVelocity()) + rb.pendingDeltaW_;
                     bt.setAngularVelocity(toBt(withoutFrozenTurn(b, w)));
@@ -1463,10 +1503,13 @@ struct PhysicsWorld::Impl {
         e.trigger = s.trigger;
         e.phase = phase;
         e.key = s.key;
-        e.a = Side{Ref<Collider>(s.a->collider), Ref<RigidBody>(s.a->owner ? s.a->owner->body : nullptr), velocityOf(s.a, phase)};
-        e.b = Side{Ref<Collider>(s.b->collider), Ref<RigidBody>(s.b->owner ? s.b->owner->body : nullptr), velocityOf(s.b, phase)};
+        e.a = Side{Ref<Collider>(s.a->collider), Ref<RigidBody>(s.a->owner ? s.a->owner->body : nullptr),
+                   velocityOf(s.a, phase)};
+        e.b = Side{Ref<Collider>(s.b->collider), Ref<RigidBody>(s.b->owner ? s.b->owner->body : nullptr),
+                   velocityOf(s.b, phase)};
         if (phase != Phase::Exit && s.contactCount)
-            e.contacts.assign(contactPool.begin() + s.firstContact, contactPool.begin() + s.firstContact + s.contactCount);
+            e.contacts.assign(contactPool.begin() + s.firstContact,
+                              contactPool.begin() + s.firstContact + s.contactCount);
         return e;
     }
 
@@ -1481,15 +1524,27 @@ struct PhysicsWorld::Impl {
     static void callHook(Script& s, const HookEvent& e, Collider& other, Collision* collision) {
         if (e.trigger) {
             switch (e.phase) {
-                case Phase::Enter: s.onTriggerEnter(other); break;
-                case Phase::Stay: s.onTriggerStay(other); break;
-                case Phase::Exit: s.onTriggerExit(other); break;
+                case Phase::Enter:
+                    s.onTriggerEnter(other);
+                    break;
+                case Phase::Stay:
+                    s.onTriggerStay(other);
+                    break;
+                case Phase::Exit:
+                    s.onTriggerExit(other);
+                    break;
             }
         } else {
             switch (e.phase) {
-                case Phase::Enter: s.onCollisionEnter(*collision); break;
-                case Phase::Stay: s.onCollisionStay(*collision); break;
-                case Phase::Exit: s.onCollisionExit(*collision); break;
+                case Phase::Enter:
+                    s.onCollisionEnter(*collision);
+                    break;
+                case Phase::Stay:
+                    s.onCollisionStay(*collision);
+                    break;
+                case Phase::Exit:
+                    s.onCollisionExit(*collision);
+                    break;
             }
         }
     }
@@ -1532,7 +1587,7 @@ struct PhysicsWorld::Impl {
 
     void deliver(const HookEvent& e) {
         // A pair an earlier handler of this step has broken up says nothing more.
-        if (e.phase != Phase::Exit && !isTouching(e.key)) return;
+        if (e.phase != Phase::Exit && !isTouching(e)) return;
         ++delivering;
         deliverSide(e, e.a, e.b, true);
         deliverSide(e, e.b, e.a, false);
@@ -1554,9 +1609,10 @@ struct PhysicsWorld::Impl {
     }
     bool anyoneListens(const PairState& s) const { return listens(s.a) || listens(s.b); }
 
-    // The touching pairs after a step, compared with the last step's: exits, enters and stays.
+    // The pairs touching after a step, compared with the last step's: exits, enters and stays.
+    // Every touching pair is marked each step; only the pairs someone listens to make events, and
+    // only those are put in order.
     void gatherAndDeliver() {
-        found.clear();
         contactPool.clear();
         int manifolds = dispatcher.getNumManifolds();
         for (int i = 0; i < manifolds; ++i) {
@@ -1576,17 +1632,27 @@ struct PhysicsWorld::Impl {
                 ColliderRecord* c1 = single1 ? single1 : colliderAt(o1, p.m_index1);
                 if (!c0 || !c1 || c0 == c1) continue;
                 bool zeroFirst = c0->serial < c1->serial;
-                PairKey key = zeroFirst ? PairKey{c0->serial, c1->serial} : PairKey{c1->serial, c0->serial};
-                if (!pair || pair->key != key) {
+                ColliderRecord* a = zeroFirst ? c0 : c1;
+                ColliderRecord* b = zeroFirst ? c1 : c0;
+                if (!pair || pair->a != a || pair->b != b) {
                     if (!pairQualifies(c0, c1)) continue;
-                    PairState s;
-                    s.key = key;
-                    s.a = zeroFirst ? c0 : c1;
-                    s.b = zeroFirst ? c1 : c0;
-                    s.trigger = c0->trigger || c1->trigger;
-                    s.firstContact = unsigned(contactPool.size());
-                    found.push_back(s);
-                    pair = &found.back();
+                    pair = findPair(a, b);
+                    if (!pair) {
+                        PairState s;
+                        s.key = {a->serial, b->serial};
+                        s.a = a;
+                        s.b = b;
+                        s.trigger = a->trigger || b->trigger;
+                        a->pairsAsFirst.push_back(s);
+                        a->pairs++;
+                        b->pairs++;
+                        pair = &a->pairsAsFirst.back();
+                    }
+                    if (pair->seen != steps) {
+                        pair->seen = steps;
+                        pair->firstContact = unsigned(contactPool.size());
+                        pair->contactCount = 0;
+                    }
                 }
                 if (pair->trigger || !anyoneListens(*pair)) {
                     if (single0 && single1) break;  // the whole manifold is this one pair
@@ -1606,49 +1672,29 @@ struct PhysicsWorld::Impl {
                 pair->contactCount++;
             }
         }
-        std::sort(found.begin(), found.end(), [](const PairState& x, const PairState& y) { return x.key < y.key; });
-        // A pair seen in two manifolds: keep one entry, with all its points.
-        size_t kept = 0;
-        for (size_t i = 0; i < found.size(); ++i) {
-            if (kept > 0 && found[kept - 1].key == found[i].key) {
-                PairState& into = found[kept - 1];
-                std::vector<PairContact> both(contactPool.begin() + into.firstContact,
-                                              contactPool.begin() + into.firstContact + into.contactCount);
-                both.insert(both.end(), contactPool.begin() + found[i].firstContact,
-                            contactPool.begin() + found[i].firstContact + found[i].contactCount);
-                into.firstContact = unsigned(contactPool.size());
-                into.contactCount = unsigned(both.size());
-                contactPool.insert(contactPool.end(), both.begin(), both.end());
-                continue;
-            }
-            found[kept++] = found[i];
-        }
-        found.resize(kept);
 
-        std::vector<HookEvent> events[2][3];  // [contact?][exit, enter, stay]
-        size_t i = 0, j = 0;
-        while (i < touching.size() || j < found.size()) {
-            bool gone = j == found.size() || (i < touching.size() && touching[i].key < found[j].key);
-            bool fresh = i == touching.size() || (j < found.size() && found[j].key < touching[i].key);
-            if (gone) {
-                PairState& s = touching[i++];
-                s.a->pairs--, s.b->pairs--;
-                if (anyoneListens(s)) events[s.trigger ? 0 : 1][0].push_back(makeEvent(s, Phase::Exit));
-                continue;
-            }
-            PairState& s = found[j++];
-            s.a->pairs++, s.b->pairs++;
-            if (!fresh) {
-                touching[i].a->pairs--, touching[i].b->pairs--;
-                ++i;
-            }
-            if (anyoneListens(s))
-                events[s.trigger ? 0 : 1][fresh ? 1 : 2].push_back(makeEvent(s, fresh ? Phase::Enter : Phase::Stay));
+        struct Ordered {
+            int rank;  // trigger exits, enters, stays, then contact exits, enters, stays
+            HookEvent event;
+        };
+        std::vector<Ordered> events;
+        for (auto& rp : colliders) {
+            ColliderRecord& r = *rp;
+            if (r.pairsAsFirst.empty()) continue;
+            std::erase_if(r.pairsAsFirst, [&](PairState& s) {
+                bool gone = s.seen != steps;
+                Phase phase = gone ? Phase::Exit : (s.fresh ? Phase::Enter : Phase::Stay);
+                if (anyoneListens(s))
+                    events.push_back(Ordered{(s.trigger ? 0 : 3) + (gone ? 0 : (s.fresh ? 1 : 2)), makeEvent(s, phase)});
+                s.fresh = false;
+                if (gone) s.a->pairs--, s.b->pairs--;
+                return gone;
+            });
         }
-        touching.swap(found);
-        for (auto& kind : events)
-            for (auto& list : kind)
-                for (auto& e : list) deliver(e);
+        std::sort(events.begin(), events.end(), [](const Ordered& x, const Ordered& y) {
+            return x.rank != y.rank ? x.rank < y.rank : x.event.key < y.event.key;
+        });
+        for (auto& o : events) deliver(o.event);
     }
 
     // ---------------------------------------------------------------- the step
@@ -1773,8 +1819,10 @@ void PhysicsWorld::ignoreCollision(Collider& a, Collider& b, bool ignore) {
     // Existing overlaps were admitted under the old rule: rebuild what the two stand in.
     for (Collider* c : {&a, &b}) {
         if (!c->record_) continue;
-        if (c->record_->owner && !c->record_->trigger) c->record_->owner->dirty = true;
-        else c->record_->objectDirty = true;
+        if (c->record_->owner && !c->record_->trigger)
+            c->record_->owner->dirty = true;
+        else
+            c->record_->objectDirty = true;
     }
     impl_->structureDirty = true;
 }
@@ -1885,7 +1933,8 @@ WheelReading PhysicsWorld::wheelReading(const CarController& car, int wheel) con
     return out;
 }
 
-std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, TriggerQuery triggers) {
+std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask,
+                                  TriggerQuery triggers) {
     Runtime* rt = Runtime::current();
     if (!rt) return std::nullopt;
     return PhysicsWorld::of(*rt).raycast(origin, direction, maxDistance, layerMask, triggers);

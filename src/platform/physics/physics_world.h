@@ -64,7 +64,7 @@ struct WheelSetup {
     Vec3 connection;  // where the suspension is fixed to the chassis, local to the chassis object
     float radius = 0.45f;
     float suspensionRestLength = 0.35f;
-    float suspensionTravel = 0.3f;  // how far it may compress below the rest length
+    float suspensionTravel = 0.3f;   // how far it may compress below the rest length
     float suspensionStiffness = 30;  // per kilogram of chassis
     float compressionDamping = 4.4f;
     float relaxationDamping = 2.3f;

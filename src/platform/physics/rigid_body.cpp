@@ -126,10 +126,18 @@ Vec3 RigidBody::pointVelocity(Vec3 worldPoint) const {
 void RigidBody::addForce(Vec3 force, ForceMode mode) {
     if (kinematic_) return;
     switch (mode) {
-        case ForceMode::Force: pendingForce_ += force; break;
-        case ForceMode::Acceleration: pendingDeltaV_ += force * Time::fixedDeltaTime; break;
-        case ForceMode::Impulse: pendingImpulse_ += force; break;
-        case ForceMode::VelocityChange: pendingDeltaV_ += force; break;
+        case ForceMode::Force:
+            pendingForce_ += force;
+            break;
+        case ForceMode::Acceleration:
+            pendingDeltaV_ += force * Time::fixedDeltaTime;
+            break;
+        case ForceMode::Impulse:
+            pendingImpulse_ += force;
+            break;
+        case ForceMode::VelocityChange:
+            pendingDeltaV_ += force;
+            break;
     }
     sleeping_ = false;
 }
@@ -139,10 +147,18 @@ void RigidBody::addRelativeForce(Vec3 localForce, ForceMode mode) { addForce(rot
 void RigidBody::addTorque(Vec3 torque, ForceMode mode) {
     if (kinematic_) return;
     switch (mode) {
-        case ForceMode::Force: pendingTorque_ += torque; break;
-        case ForceMode::Acceleration: pendingDeltaW_ += torque * Time::fixedDeltaTime; break;
-        case ForceMode::Impulse: pendingAngularImpulse_ += torque; break;
-        case ForceMode::VelocityChange: pendingDeltaW_ += torque; break;
+        case ForceMode::Force:
+            pendingTorque_ += torque;
+            break;
+        case ForceMode::Acceleration:
+            pendingDeltaW_ += torque * Time::fixedDeltaTime;
+            break;
+        case ForceMode::Impulse:
+            pendingAngularImpulse_ += torque;
+            break;
+        case ForceMode::VelocityChange:
+            pendingDeltaW_ += torque;
+            break;
     }
     sleeping_ = false;
 }

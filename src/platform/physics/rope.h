@@ -36,10 +36,10 @@ public:
     Vec3 endAnchor;             // where the rope meets the end body, in its local units
     int linkCount = 10;         // links made when the rope has none
     float linkMass = 0.3f;
-    float thickness = 0.05f;    // radius of a made link
+    float thickness = 0.05f;  // radius of a made link
     float minLength = 1;
     float maxLength = 20;
-    float extensionSpeed = 1;   // metres per second, for whoever pays the rope out
+    float extensionSpeed = 1;  // metres per second, for whoever pays the rope out
 
     float extension() const { return extension_; }  // metres beyond minLength
     void setExtension(float metres);

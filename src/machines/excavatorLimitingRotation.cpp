@@ -1,0 +1,28 @@
+#include "machines/excavatorLimitingRotation.h"
+
+#include "platform/log.h"
+#include "platform/physics/collision.h"
+#include "platform/runtime.h"
+
+namespace gw {
+
+void excavatorLimitingRotation::onCollisionStay(Collision& collision) { report(collision, 1); }
+
+void excavatorLimitingRotation::onCollisionExit(Collision& collision) { report(collision, 2); }
+
+void excavatorLimitingRotation::report(const Collision& collision, int value) {
+    if (!collision.gameObject || !collision.gameObject->compareTag(limiterTag)) return;
+    if (!excavatorController) {
+        Log::error("excavatorLimitingRotation on \"" + gameObject().path() + "\": excavatorController is not set");
+        return;
+    }
+    sendMessage(excavatorController.get(), "collisionTookPlace", Value(value));
+}
+
+void excavatorLimitingRotation::describe(Describe<excavatorLimitingRotation>& d) {
+    d.field("excavatorController", &excavatorLimitingRotation::excavatorController);
+}
+
+GW_REGISTER(excavatorLimitingRotation);
+
+}  // namespace gw

@@ -1,0 +1,77 @@
+#include "objectives/FinalDestinationCheck.h"
+
+#include "levelcontrol/GameControllerScript.h"
+#include "machines/LightController.h"
+#include "objectives/ObjectiveSupport.h"
+#include "platform/physics/collider.h"
+#include "platform/runtime.h"
+#include "platform/time.h"
+
+namespace gw {
+
+namespace {
+constexpr float reverseParkingLimit = 45;  // degrees off the bay's direction
+constexpr float firstSignCheck = 5, signCheckEvery = 1;
+}  // namespace
+
+void FinalDestinationCheck::start() {
+    timer = 0;
+    startTimer = false;
+    if (!gameManagerScript) gameManagerScript = findObjectOfType<GameControllerScript>();
+    invokeRepeating("CheckParking", firstSignCheck, signCheckEvery);
+}
+
+void FinalDestinationCheck::CheckParking() {
+    if (startTimer) {
+        support::setActive(parkingSign, true);
+        support::setAllActive(upDownCubes, false);
+    } else {
+        support::setActive(parkingSign, false);
+    }
+}
+
+void FinalDestinationCheck::onTriggerEnter(Collider& other) {
+    if (!other.gameObject().compareTag(desiredTag)) return;
+    float angle = support::forwardAngle(transform(), other.transform());
+    Log::info(support::number(angle));
+    if (reverseParking && angle >= reverseParkingLimit) return;
+    startTimer = true;
+    if (auto* lights = other.transform().root()->gameObject().getComponent<LightController>()) lights->playParkSound();
+}
+
+void FinalDestinationCheck::onTriggerExit(Collider& other) {
+    if (!other.gameObject().compareTag(desiredTag)) return;
+    startTimer = false;
+    timer = 0;
+}
+
+void FinalDestinationCheck::update() {
+    if (!startTimer) return;
+    timer += Time::deltaTime();
+    if (timer >= parkSeconds) parked();
+}
+
+void FinalDestinationCheck::parked() {
+    startTimer = false;
+    destroy(&gameObject());
+    if (GameControllerScript* game = gameManagerScript.get())
+        game->LevelClear();
+    else
+        support::missing(*this, "gameManagerScript", "the level is not cleared");
+    Log::info("Next Objective");
+}
+
+void FinalDestinationCheck::describe(Describe<FinalDestinationCheck>& d) {
+    d.field("parkingSign", &FinalDestinationCheck::parkingSign);
+    d.field("reverseParking", &FinalDestinationCheck::reverseParking);
+    d.field("startTimer", &FinalDestinationCheck::startTimer);
+    d.field("timer", &FinalDestinationCheck::timer);
+    d.field("upDownCubes", &FinalDestinationCheck::upDownCubes);
+    d.field("desiredTag", &FinalDestinationCheck::desiredTag);
+    d.field("gameManagerScript", &FinalDestinationCheck::gameManagerScript);
+    d.method("CheckParking", &FinalDestinationCheck::CheckParking);
+}
+
+GW_REGISTER(FinalDestinationCheck);
+
+}  // namespace gw

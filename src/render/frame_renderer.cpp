@@ -1,0 +1,102 @@
+#include "render/frame_renderer.h"
+
+#include <GL/glcorearb.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/render_data/camera.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_system.h"
+#include "render/font_locator.h"
+
+namespace gw::render {
+
+namespace {
+
+constexpr int defaultTargetSize = 512;
+
+// A camera's target texture is as large as the UI image that shows it (or a default square).
+void targetSize(const Camera& camera, const std::vector<UiDrawItem>& items, int& w, int& h) {
+    w = h = defaultTargetSize;
+    for (const UiDrawItem& item : items)
+        for (const UiImage* image : item.object->getComponents<UiImage>())
+            if (image->enabled() && image->sprite == camera.targetTexture) {
+                w = std::clamp(int(std::lround(item.pixels.width)), 64, 2048);
+                h = std::clamp(int(std::lround(item.pixels.height)), 64, 2048);
+                return;
+            }
+}
+
+}  // namespace
+
+std::unique_ptr<FrameRenderer> FrameRenderer::create(const std::filesystem::path& contentRoot, std::string& error) {
+    auto r = std::unique_ptr<FrameRenderer>(new FrameRenderer());
+    r->textures_ = std::make_unique<TextureLibrary>(contentRoot);
+
+    FontChoice choice = findFont(defaultFontSearch(contentRoot));
+    if (!choice.file.empty()) {
+        std::string why;
+        r->font_ = Font::open(choice.file, why);
+        if (!r->font_)
+            Log::warning("render: " + why + "; texts are not drawn");
+        else if (choice.coversAllScripts)
+            Log::info("render: font " + choice.file.string());
+        else
+            Log::warning("render: " + choice.note);
+    } else {
+        Log::warning("render: " + choice.note);
+    }
+
+    if (!(r->scene_ = SceneRenderer::create(*r->textures_, error))) return nullptr;
+    if (!(r->ui_ = UiRenderer::create(*r->textures_, r->font_.get(), error))) return nullptr;
+    return r;
+}
+
+FrameRenderer::~FrameRenderer() = default;
+
+void FrameRenderer::setScreenSize(int width, int height) {
+    width_ = width;
+    height_ = height;
+}
+
+void FrameRenderer::endFrame() {
+    drawFrame(0, width_, height_, 1);
+    ++framesDrawn_;
+}
+
+void FrameRenderer::drawFrame(unsigned framebuffer, int width, int height, float scale) {
+    if (width <= 0 || height <= 0) return;
+    UiSystem& ui = UiSystem::get();
+    std::vector<UiDrawItem> items = ui.drawList();
+    std::vector<Camera*> cameras = Camera::allCameras();
+    scene_->gather();
+
+    for (Camera* c : cameras) {
+        if (c->targetTexture.empty()) continue;
+        int tw, th;
+        targetSize(*c, items, tw, th);
+        RenderTarget* target = textures_->cameraTarget(c->targetTexture, tw, th);
+        if (!target) continue;
+        target->bind();
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        scene_->drawCamera(*c, SceneRenderer::viewportOf(*c, tw, th));
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.05f, 0.05f, 0.06f, 1);  // what no camera covers
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (Camera* c : cameras)
+        if (c->targetTexture.empty()) scene_->drawCamera(*c, SceneRenderer::viewportOf(*c, width, height));
+
+    ui_->draw(items, ui.screenSize(), width, height, scale);
+}
+
+}  // namespace gw::render
