@@ -38,7 +38,8 @@ void AdsCallerManager::awake() {
         _instance = this;
         dontDestroyOnLoad(&gameObject());
     } else if (!isRegistered()) {
-        Log::info("AdsCallerManager on \"" + gameObject().path() + "\": a manager is already running; removing this one");
+        Log::info("AdsCallerManager on \"" + gameObject().path() +
+                  "\": a manager is already running; removing this one");
         destroy(&gameObject());
     }
     Prefs::setInt(PrefKeys::RewardWacthed, 0);
@@ -94,8 +95,10 @@ void AdsCallerManager::onApplicationPause(bool paused) {
 
 void AdsCallerManager::ShowAppOpenAdIfReady() {
     AdChannel& appOpen = AdSdk::get().appOpen;
-    if (appOpen.isAdReady(AppOpenUnitId)) appOpen.showAd(AppOpenUnitId);
-    else appOpen.loadAd(AppOpenUnitId);
+    if (appOpen.isAdReady(AppOpenUnitId))
+        appOpen.showAd(AppOpenUnitId);
+    else
+        appOpen.loadAd(AppOpenUnitId);
 }
 
 void AdsCallerManager::OnAppOpenHiddenEvent(const std::string&, const AdInfo&) {
@@ -125,8 +128,10 @@ void AdsCallerManager::LoadRewardedAd() { AdSdk::get().rewarded.loadAd(RewardedA
 // A request that finds no ready video is not remembered: the player has to ask again.
 void AdsCallerManager::RewardedAdShowMultiple() {
     AdChannel& rewarded = AdSdk::get().rewarded;
-    if (rewarded.isAdReady(RewardedAdUnitId)) rewarded.showAd(RewardedAdUnitId);
-    else InitializeRewardedAds();
+    if (rewarded.isAdReady(RewardedAdUnitId))
+        rewarded.showAd(RewardedAdUnitId);
+    else
+        InitializeRewardedAds();
 }
 
 void AdsCallerManager::OnRewardedAdLoadedEvent(const std::string&, const AdInfo&) { rewardedRetryAttempt = 0; }

@@ -51,8 +51,9 @@ void PlayservicesChecker::awake() {
     if (!device.hasAndroidBridge()) {
         serviceavlbl = true;
         ApiLvl = 0;
-        Log::info("PlayservicesChecker: no Android bridge on this platform; the store app counts as present and the "
-                  "API level as unreadable (0)");
+        Log::info(
+            "PlayservicesChecker: no Android bridge on this platform; the store app counts as present and the "
+            "API level as unreadable (0)");
         return;
     }
     serviceavlbl = IsAppInstalled(DeviceProfile::storeAppPackage);
@@ -61,8 +62,8 @@ void PlayservicesChecker::awake() {
 
 void PlayservicesChecker::start() {
     if (Prefs::getInt(PrefKeys::CheckOnceDB1) != 0) return;
-    bool lacking = !serviceavlbl ||
-                   (ApiLvl == lowMemoryApiLevel && DeviceProfile::get().systemMemoryMB() <= lowMemoryLimitMB);
+    bool lacking =
+        !serviceavlbl || (ApiLvl == lowMemoryApiLevel && DeviceProfile::get().systemMemoryMB() <= lowMemoryLimitMB);
     Prefs::setInt(PrefKeys::PServicesDB, lacking ? 1 : 0);
     Prefs::setInt(PrefKeys::CheckOnceDB1, 1);
 }

@@ -31,16 +31,26 @@ constexpr float panelTransitionSeconds = 3;
 
 const char* panelTransitionText(MainMenuState target) {
     switch (target) {
-        case MainMenuState::MainMenuSelectionScreen: return "Loading Main Menu Panel ...";
-        case MainMenuState::SettingsSelectionScreen: return "Loading Settings Panel ...";
-        case MainMenuState::ModeSelectionScreen: return "Loading Mode Selection Panel ...";
-        case MainMenuState::MiniGamesSelectionScreen: return "Loading Mini Games Selection Panel ...";
-        case MainMenuState::LevelSelectionHouseScreen: return "Loading House Construction Levels ...";
-        case MainMenuState::LevelSelectionRoadScreen: return "Loading Road Construction Levels ...";
-        case MainMenuState::levelSelectionExcavatorScreen: return "Loading Excavator Construction Levels ...";
-        case MainMenuState::levelSelectionBridgeScreen: return "Loading Bridge Construction Levels ...";
-        case MainMenuState::levelSelectionPoliceStationScreen: return "Loading Police Station Construction Levels ...";
-        default: return nullptr;  // the text stays as it was
+        case MainMenuState::MainMenuSelectionScreen:
+            return "Loading Main Menu Panel ...";
+        case MainMenuState::SettingsSelectionScreen:
+            return "Loading Settings Panel ...";
+        case MainMenuState::ModeSelectionScreen:
+            return "Loading Mode Selection Panel ...";
+        case MainMenuState::MiniGamesSelectionScreen:
+            return "Loading Mini Games Selection Panel ...";
+        case MainMenuState::LevelSelectionHouseScreen:
+            return "Loading House Construction Levels ...";
+        case MainMenuState::LevelSelectionRoadScreen:
+            return "Loading Road Construction Levels ...";
+        case MainMenuState::levelSelectionExcavatorScreen:
+            return "Loading Excavator Construction Levels ...";
+        case MainMenuState::levelSelectionBridgeScreen:
+            return "Loading Bridge Construction Levels ...";
+        case MainMenuState::levelSelectionPoliceStationScreen:
+            return "Loading Police Station Construction Levels ...";
+        default:
+            return nullptr;  // the text stays as it was
     }
 }
 
@@ -95,13 +105,26 @@ void MainMenuScriptv2::onApplicationPause(bool paused) { Time::setTimeScale(paus
 void MainMenuScriptv2::playScreenOptions(int option) {
     buttonClick();
     switch (option) {
-        case 0: startPanelTransition(MainMenuState::ModeSelectionScreen); break;
-        case 1: startPanelTransition(MainMenuState::SettingsSelectionScreen); break;
-        case 2: UrlOpener::get().openUrl(shareLink); break;
-        case 3: UrlOpener::get().openUrl(moreAppsLink); break;
-        case 4: Application::get().quit(); break;
-        case 6: startPanelTransition(MainMenuState::MiniGamesSelectionScreen); break;
-        default: break;
+        case 0:
+            startPanelTransition(MainMenuState::ModeSelectionScreen);
+            break;
+        case 1:
+            startPanelTransition(MainMenuState::SettingsSelectionScreen);
+            break;
+        case 2:
+            UrlOpener::get().openUrl(shareLink);
+            break;
+        case 3:
+            UrlOpener::get().openUrl(moreAppsLink);
+            break;
+        case 4:
+            Application::get().quit();
+            break;
+        case 6:
+            startPanelTransition(MainMenuState::MiniGamesSelectionScreen);
+            break;
+        default:
+            break;
     }
 }
 
@@ -198,7 +221,9 @@ void MainMenuScriptv2::ChangeState(MainMenuState mainMenuState) {
         case MainMenuState::LevelSelectionHouseScreen:
             showLevelScreen(levelScreenHouseCanvas, "levelScreenHouseCanvas");
             break;
-        case MainMenuState::LevelSelectionRoadScreen: showLevelScreen(levelScreenRoadCanvas, "levelScreenRoadCanvas"); break;
+        case MainMenuState::LevelSelectionRoadScreen:
+            showLevelScreen(levelScreenRoadCanvas, "levelScreenRoadCanvas");
+            break;
         case MainMenuState::levelSelectionExcavatorScreen:
             showLevelScreen(levelScreenExcavatorCanvas, "levelScreenExcavatorCanvas");
             break;

@@ -64,7 +64,7 @@ public:
     int selectedLevel = 0;
     std::string moreAppsLink, shareLink;
     std::shared_ptr<AsyncLoad> asyncLoad;
-    float counter = 0;  // not used
+    float counter = 0;                   // not used
     int levelTransitionTextCounter = 0;  // first level-loading text shown
 
     void start() override;

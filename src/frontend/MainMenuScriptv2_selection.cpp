@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analytics/CustomAnalytics.h"
@@ -55,7 +55,9 @@ void MainMenuScriptv2::modeScreenOptions(int option) {
     buttonClick();
     auto chooseMode = [](int mode) { Prefs::setInt(PrefKeys::gameMode, mode); };
     switch (option) {
-        case 0: startPanelTransition(MainMenuState::MainMenuSelectionScreen); break;
+        case 0:
+            startPanelTransition(MainMenuState::MainMenuSelectionScreen);
+            break;
         case 1:
             chooseMode(5);
             startPanelTransition(MainMenuState::levelSelectionBridgeScreen);
@@ -92,7 +94,8 @@ void MainMenuScriptv2::modeScreenOptions(int option) {
             chooseMode(9);
             selectLevel(puzzleParkingModeNumber);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -119,7 +122,8 @@ void MainMenuScriptv2::displayModeProgress(GameObject* container, int totalLevel
     float percentage = percentageCalculator(totalLevels, LevelsCleared);
     if (texts->progressPercentage) texts->progressPercentage->setText("PROGRESS   " + shortestText(percentage) + " %");
     if (texts->progressLevelCount)
-        texts->progressLevelCount->setText("LEVELS   " + std::to_string(LevelsCleared) + "/" + std::to_string(totalLevels));
+        texts->progressLevelCount->setText("LEVELS   " + std::to_string(LevelsCleared) + "/" +
+                                           std::to_string(totalLevels));
 }
 
 void MainMenuScriptv2::initializeModeProgression() {
@@ -144,17 +148,23 @@ void MainMenuScriptv2::initializeLevelsPanel() {
     };
     auto panelOf = [this](int mode) -> std::optional<LevelPanel> {
         switch (mode) {
-            case 0: return LevelPanel{PrefKeys::LevelsCleared, houseLevelsLocks, houseConstructionTotalLevels,
-                                      houseLevelsSlider.get()};
-            case 2: return LevelPanel{PrefKeys::LevelsClearedRoad, roadLevelsLocks, roadConstructionTotalLevels,
-                                      roadLevelsSlider.get()};
-            case 4: return LevelPanel{PrefKeys::LevelsClearedExcavator, excavatorLevelsLocks,
-                                      excavatorConstructionTotalLevels, excavatorLevelsSlider.get()};
-            case 5: return LevelPanel{PrefKeys::LevelsClearedBridge, bridgeLevelsLocks, bridgeConstructionTotalLevels,
-                                      bridgeLevelsSlider.get()};
-            case 6: return LevelPanel{PrefKeys::LevelsClearedPoliceStation, policeStationLevelsLocks,
-                                      policeStationConstructionTotalLevels, policeLevelsSlider.get()};
-            default: return std::nullopt;  // the mini games and free roam have no level screen
+            case 0:
+                return LevelPanel{PrefKeys::LevelsCleared, houseLevelsLocks, houseConstructionTotalLevels,
+                                  houseLevelsSlider.get()};
+            case 2:
+                return LevelPanel{PrefKeys::LevelsClearedRoad, roadLevelsLocks, roadConstructionTotalLevels,
+                                  roadLevelsSlider.get()};
+            case 4:
+                return LevelPanel{PrefKeys::LevelsClearedExcavator, excavatorLevelsLocks,
+                                  excavatorConstructionTotalLevels, excavatorLevelsSlider.get()};
+            case 5:
+                return LevelPanel{PrefKeys::LevelsClearedBridge, bridgeLevelsLocks, bridgeConstructionTotalLevels,
+                                  bridgeLevelsSlider.get()};
+            case 6:
+                return LevelPanel{PrefKeys::LevelsClearedPoliceStation, policeStationLevelsLocks,
+                                  policeStationConstructionTotalLevels, policeLevelsSlider.get()};
+            default:
+                return std::nullopt;  // the mini games and free roam have no level screen
         }
     };
     std::optional<LevelPanel> panel = panelOf(Prefs::getInt(PrefKeys::gameMode));
@@ -164,7 +174,8 @@ void MainMenuScriptv2::initializeLevelsPanel() {
     if (reached >= 1 && size_t(reached) <= panel->entries.size()) {
         GameObject* entry = panel->entries[size_t(reached - 1)].get();
         Transform* button = entry ? entry->transform().parent() : nullptr;
-        if (button) levelPanelHighlighter(button);
+        if (button)
+            levelPanelHighlighter(button);
         else
             Log::error("MainMenuScriptv2 on \"" + gameObject().path() + "\": the entry of level " +
                        std::to_string(reached) + " is not set in the scene or has no button above it");
@@ -202,25 +213,46 @@ void MainMenuScriptv2::playLevelsSliderAnimation(int levelsCleared, int totalLev
 void MainMenuScriptv2::selectLevel(int clickedLevel) {
     ChangeState(MainMenuState::LoadingScreen);
     selectedLevel = clickedLevel;
-    const int H = houseConstructionTotalLevels, R = roadConstructionTotalLevels,
-              E = excavatorConstructionTotalLevels, B = bridgeConstructionTotalLevels;
+    const int H = houseConstructionTotalLevels, R = roadConstructionTotalLevels, E = excavatorConstructionTotalLevels,
+              B = bridgeConstructionTotalLevels;
     int mode = Prefs::getInt(PrefKeys::gameMode);
     bool known = true;
     int buildIndex = 0;
     switch (mode) {
-        case 0: buildIndex = selectedLevel; break;
-        case 2: buildIndex = selectedLevel + H; break;
-        case 4: buildIndex = selectedLevel + H + R; break;
-        case 5: buildIndex = selectedLevel + H + R + E; break;
-        case 6: buildIndex = selectedLevel + H + R + E + B; break;
-        case 1: buildIndex = freeRoamLevelNum; break;
-        case 7: buildIndex = slideParkingModeNumber; break;
-        case 8: buildIndex = slingModeNumber; break;
-        case 9: buildIndex = puzzleParkingModeNumber; break;
-        default: known = false; break;
+        case 0:
+            buildIndex = selectedLevel;
+            break;
+        case 2:
+            buildIndex = selectedLevel + H;
+            break;
+        case 4:
+            buildIndex = selectedLevel + H + R;
+            break;
+        case 5:
+            buildIndex = selectedLevel + H + R + E;
+            break;
+        case 6:
+            buildIndex = selectedLevel + H + R + E + B;
+            break;
+        case 1:
+            buildIndex = freeRoamLevelNum;
+            break;
+        case 7:
+            buildIndex = slideParkingModeNumber;
+            break;
+        case 8:
+            buildIndex = slingModeNumber;
+            break;
+        case 9:
+            buildIndex = puzzleParkingModeNumber;
+            break;
+        default:
+            known = false;
+            break;
     }
     // An unknown mode leaves "LoadLevel" alone: the scene chosen last loads again.
-    if (known) Prefs::setInt(PrefKeys::LoadLevel, buildIndex);
+    if (known)
+        Prefs::setInt(PrefKeys::LoadLevel, buildIndex);
     else
         Log::warning("MainMenuScriptv2: \"gameMode\" " + std::to_string(mode) +
                      " is no mode; loading the scene last chosen (\"LoadLevel\" " +

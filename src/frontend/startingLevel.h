@@ -34,10 +34,10 @@ public:
     Ref<GameObject> LoadingPanel;
     Ref<GameObject> dataAgreementPanel;  // only ever hidden
     std::string termsOfServicesLink, privacyPolicyLink;
-    Ref<GameObject> tapToContinue;                // the prompt of the load that waits for a tap
+    Ref<GameObject> tapToContinue;                  // the prompt of the load that waits for a tap
     std::vector<Ref<GameObject>> objectsToDisable;  // loading-panel parts hidden under the prompt
-    static bool StartScene1stTimeActivated;       // true until the first activation process of this run
-    std::shared_ptr<AsyncLoad> asyncLoad;         // the load that waits for a tap
+    static bool StartScene1stTimeActivated;         // true until the first activation process of this run
+    std::shared_ptr<AsyncLoad> asyncLoad;           // the load that waits for a tap
 
     void start() override;
 

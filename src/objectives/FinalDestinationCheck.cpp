@@ -36,7 +36,9 @@ void FinalDestinationCheck::onTriggerEnter(Collider& other) {
     Log::info(support::number(angle));
     if (reverseParking && angle >= reverseParkingLimit) return;
     startTimer = true;
-    if (auto* lights = other.transform().root()->gameObject().getComponent<LightController>()) lights->playParkSound();
+    // The vehicle's own lights: the nearest above the collider (vehicles are often grouped under a
+    // parent, whose root carries none).
+    if (auto* lights = other.gameObject().getComponentInParent<LightController>()) lights->playParkSound();
 }
 
 void FinalDestinationCheck::onTriggerExit(Collider& other) {

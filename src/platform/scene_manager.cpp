@@ -56,56 +56,51 @@ std::optional<SceneManager::Pending> SceneManager::prepare(const BuildEntry& e, 
     return p;
 }
 
-bool SceneManager::loadScene(int buildIndex, LoadMode mode) {
-    const BuildEntry* e = entry(buildIndex);
+namespace {
+std::string describeMissing(int buildIndex) { return "no scene at build index " + std::to_string(buildIndex); }
+std::string describeMissing(std::string_view name) {
+    return "no scene named \"" + std::string(name) + "\" in the build list";
+}
+}  // namespace
+
+// One path for every request: find the entry, read it, queue it (with an operation when async).
+template <class Key>
+std::shared_ptr<AsyncLoad> SceneManager::request(Key key, LoadMode mode, bool async, bool& queued) {
+    queued = false;
+    const BuildEntry* e = entry(key);
     if (!e) {
-        Log::error("no scene at build index " + std::to_string(buildIndex));
-        return false;
+        Log::error(describeMissing(key));
+        return nullptr;
     }
     auto p = prepare(*e, mode);
-    if (!p) return false;
+    if (!p) return nullptr;
+    if (async) p->async = std::make_shared<AsyncLoad>();
+    auto op = p->async;
     pending_.push_back(std::move(*p));
-    return true;
+    queued = true;
+    return op;
+}
+
+bool SceneManager::loadScene(int buildIndex, LoadMode mode) {
+    bool queued;
+    request(buildIndex, mode, false, queued);
+    return queued;
 }
 
 bool SceneManager::loadScene(std::string_view name, LoadMode mode) {
-    const BuildEntry* e = entry(name);
-    if (!e) {
-        Log::error("no scene named \"" + std::string(name) + "\" in the build list");
-        return false;
-    }
-    auto p = prepare(*e, mode);
-    if (!p) return false;
-    pending_.push_back(std::move(*p));
-    return true;
+    bool queued;
+    request(name, mode, false, queued);
+    return queued;
 }
 
 std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(int buildIndex, LoadMode mode) {
-    const BuildEntry* e = entry(buildIndex);
-    if (!e) {
-        Log::error("no scene at build index " + std::to_string(buildIndex));
-        return nullptr;
-    }
-    auto p = prepare(*e, mode);
-    if (!p) return nullptr;
-    p->async = std::make_shared<AsyncLoad>();
-    auto op = p->async;
-    pending_.push_back(std::move(*p));
-    return op;
+    bool queued;
+    return request(buildIndex, mode, true, queued);
 }
 
 std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(std::string_view name, LoadMode mode) {
-    const BuildEntry* e = entry(name);
-    if (!e) {
-        Log::error("no scene named \"" + std::string(name) + "\" in the build list");
-        return nullptr;
-    }
-    auto p = prepare(*e, mode);
-    if (!p) return nullptr;
-    p->async = std::make_shared<AsyncLoad>();
-    auto op = p->async;
-    pending_.push_back(std::move(*p));
-    return op;
+    bool queued;
+    return request(name, mode, true, queued);
 }
 
 bool SceneManager::loadSceneFile(const std::filesystem::path& file, int asIndex, LoadMode mode) {

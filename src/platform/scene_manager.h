@@ -87,6 +87,8 @@ private:
         int framesWaited = 0;
     };
     std::optional<Pending> prepare(const BuildEntry& e, LoadMode mode);
+    template <class Key>
+    std::shared_ptr<AsyncLoad> request(Key key, LoadMode mode, bool async, bool& queued);
     void activate(Pending& p);
 
     Runtime& runtime_;

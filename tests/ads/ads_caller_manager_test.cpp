@@ -300,9 +300,12 @@ TEST_F(AdsTest, EveryPaidVideoReportsItsRevenueWithSixParametersInOrder) {
     runSeconds(0.5f);
     ASSERT_EQ(primary->journal().count("ad_impression"), 1);
     const AnalyticsEvent& e = primary->events().back();
-    std::vector<AnalyticsParameter> expected{{"ad_platform", "AdMediationSdk"}, {"ad_source", "TestNetwork"},
-                                             {"ad_unit_name", rewardedUnit},     {"ad_format", "REWARDED"},
-                                             {"value", 0.25},                    {"currency", "USD"}};
+    std::vector<AnalyticsParameter> expected{{"ad_platform", "AdMediationSdk"},
+                                             {"ad_source", "TestNetwork"},
+                                             {"ad_unit_name", rewardedUnit},
+                                             {"ad_format", "REWARDED"},
+                                             {"value", 0.25},
+                                             {"currency", "USD"}};
     EXPECT_EQ(e.parameters, expected);
 
     // An app-open ad pays no revenue event.

@@ -57,10 +57,10 @@ TEST_F(StoreAppCheckTest, RecordsAMissingStoreAppOrALowMemoryLevel27Device) {
         {true, "Android OS 8.1.0 / API-27 (OPM1.171019.011)", 512, 27, 1},
         {false, "Android OS 10 / API-29 (QKQ1.190910.002)", 4096, 29, 1},
         {false, "Android OS 8.1.0 / API-27 (OPM1.171019.011)", 4096, 27, 1},
-        {true, "Android OS 8.1.0 API 27", 512, 0, 0},       // no "-": unreadable
-        {true, "Android OS 8.1.0 / API-27", 512, 0, 0},     // two characters after it
-        {true, "Android OS 8.1.0 / API- 27(x)", 512, 27, 1},  // blanks allowed around the number
-        {true, "Android OS 8.1.0 / API-2x7", 512, 0, 0},    // does not parse
+        {true, "Android OS 8.1.0 API 27", 512, 0, 0},              // no "-": unreadable
+        {true, "Android OS 8.1.0 / API-27", 512, 0, 0},            // two characters after it
+        {true, "Android OS 8.1.0 / API- 27(x)", 512, 27, 1},       // blanks allowed around the number
+        {true, "Android OS 8.1.0 / API-2x7", 512, 0, 0},           // does not parse
         {true, "Android OS 4.4-r1 / API-19 (KOT49H)", 512, 0, 0},  // the first "-" counts
     };
     for (const Case& c : cases) {

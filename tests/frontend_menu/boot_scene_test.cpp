@@ -250,7 +250,8 @@ TEST_F(BootSceneTest, TheLinksOpenThePrivacyPolicyAndTheTerms) {
     boot();
     b.script->openPrivacyPolicy();
     b.script->openTermsOfServices();
-    EXPECT_EQ(links->openedLinks(), (std::vector<std::string>{"https://example.com/privacy", "https://example.com/terms"}));
+    EXPECT_EQ(links->openedLinks(),
+              (std::vector<std::string>{"https://example.com/privacy", "https://example.com/terms"}));
 }
 
 TEST_F(BootSceneTest, TheLoadThatWaitsForATapPromptsAndActivatesOnTheTap) {

@@ -165,7 +165,7 @@ TEST_F(MenuTest, ModeProgressTextsUseTheSinglePrecisionCeiling) {
         {12, 4, "PROGRESS   34 %", "LEVELS   4/12"},
         {12, 12, "PROGRESS   100 %", "LEVELS   12/12"},
         {12, 1, "PROGRESS   9 %", "LEVELS   1/12"},
-        {10, 3, "PROGRESS   31 %", "LEVELS   3/10"},   // 30.000002 in single precision
+        {10, 3, "PROGRESS   31 %", "LEVELS   3/10"},    // 30.000002 in single precision
         {20, 11, "PROGRESS   55 %", "LEVELS   11/20"},  // 55.000000000000007 in double would give 56
         {5, 0, "PROGRESS   0 %", "LEVELS   0/5"},
         {0, 3, "PROGRESS   Infinity %", "LEVELS   3/0"},

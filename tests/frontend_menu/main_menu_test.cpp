@@ -16,9 +16,9 @@ namespace {
 TEST_F(MenuTest, FreshInstallWritesTheFirstLaunchValuesAndOpensOnTheTitle) {
     openMenu();
 
-    for (const char* key : {"FirstTime", "Sound", "LevelsCleared", "LevelsClearedRoad", "LevelsClearedExcavator",
-                            "LevelsClearedBridge", "LevelsClearedPoliceStation", "puzzleParking",
-                            "LevelsClearedPuzzleParking"})
+    for (const char* key :
+         {"FirstTime", "Sound", "LevelsCleared", "LevelsClearedRoad", "LevelsClearedExcavator", "LevelsClearedBridge",
+          "LevelsClearedPoliceStation", "puzzleParking", "LevelsClearedPuzzleParking"})
         EXPECT_EQ(Prefs::getInt(key), 1) << key;
     EXPECT_EQ(Prefs::getInt("Cash"), 5000);
     EXPECT_FALSE(Prefs::hasKey("firstTimeUser"));
@@ -334,11 +334,11 @@ TEST_F(MenuTest, TheLanguageButtonGoesRoundTheCycle) {
         int stored;
         const char* language;
         int written;
-    } cases[] = {{0, "Spanish", 1}, {1, "Japanese", 2}, {2, "French", 3}, {3, "Italian", 4}, {4, "German", 5},
-                 {5, "Chinese", 6}, {6, "Korean", 7},   {7, "Russian", 8}, {8, "English", 0}, {-2, "English", 0},
-                 {99, "English", 0}};
+    } cases[] = {{0, "Spanish", 1}, {1, "Japanese", 2}, {2, "French", 3},  {3, "Italian", 4},
+                 {4, "German", 5},  {5, "Chinese", 6},  {6, "Korean", 7},  {7, "Russian", 8},
+                 {8, "English", 0}, {-2, "English", 0}, {99, "English", 0}};
     for (const Case& c : cases) {
-        Localization::get().setLanguage(c.stored == 8 ? "Russian" : "German");
+        Localization::get().setLanguage(std::string(c.language) == "English" ? "Russian" : "English");
         Prefs::setInt("Language", c.stored);
         m.menu->ChangeLocalization();
         EXPECT_EQ(Localization::get().language(), c.language) << c.stored;

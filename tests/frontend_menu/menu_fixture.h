@@ -72,8 +72,8 @@ struct Menu {
     GameObject* highlight = nullptr;
 
     std::vector<GameObject*> screens() const {
-        return {title, settings, modes, miniGames, house.screen, road.screen,
-                excavator.screen, bridge.screen, police.screen, loading};
+        return {title,       settings,         modes,         miniGames,     house.screen,
+                road.screen, excavator.screen, bridge.screen, police.screen, loading};
     }
 };
 

@@ -88,8 +88,9 @@ struct PairContact {
     float impulse = 0;
 };
 
-// A touching pair, kept by its first collider (the one that joined first). Its contact points,
-// when anyone listens, sit in the step's contact pool.
+// A touching pair, held by whichever of its two colliders had fewer pairs when it began (so that
+// a ground touched by everything holds none). Its contact points, when anyone listens, sit in the
+// step's contact pool.
 struct PairState {
     PairKey key;
     ColliderRecord* a = nullptr;
@@ -121,7 +122,7 @@ struct ColliderRecord {
     bool shapeDirty = true;
     bool objectDirty = true;
     int pairs = 0;             // touching pairs it is part of
-    std::vector<PairState> pairsAsFirst;
+    std::vector<PairState> pairsHeld;
     long long listensAt = -1;  // the step `listens` was worked out for
     bool listens = false;      // a script on its object (or its body's) may hear hooks
 };
@@ -661,12 +662,12 @@ struct PhysicsWorld::Impl {
             s.a->pairs--;
             s.b->pairs--;
         };
-        for (PairState& s : r->pairsAsFirst) take(s);
-        r->pairsAsFirst.clear();
+        for (PairState& s : r->pairsHeld) take(s);
+        r->pairsHeld.clear();
         if (r->pairs > 0)
             for (auto& other : colliders)
-                std::erase_if(other->pairsAsFirst, [&](PairState& s) {
-                    if (s.b != r) return false;
+                std::erase_if(other->pairsHeld, [&](PairState& s) {
+                    if (s.a != r && s.b != r) return false;
                     take(s);
                     return true;
                 });
@@ -675,8 +676,9 @@ struct PhysicsWorld::Impl {
     }
 
     static PairState* findPair(ColliderRecord* a, ColliderRecord* b) {
-        for (PairState& s : a->pairsAsFirst)
-            if (s.b == b) return &s;
+        for (ColliderRecord* holder : {a, b})
+            for (PairState& s : holder->pairsHeld)
+                if (s.a == a && s.b == b) return &s;
         return nullptr;
     }
 
@@ -1375,9 +1377,11 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // Also notes, for the step's hooks, what each body was doing before the step.
     void applyBodyRequests(float dt) {
-        for (auto& bp : bodies) {
-            BodyRecord& b = *bp;
+        wasActive.assign(bodies.size(), 0);
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            BodyRecord& b = *bodies[i];
             if (!b.inWorld) continue;
             RigidBody& rb = *b.body;
             btRigidBody& bt = *b.bt;
@@ -1404,6 +1408,11 @@ struct PhysicsWorld::Impl {
                     world.updateSingleAabb(&bt);
                     b.lastPos = p;
                     b.lastRot = q;
+                }
+                if (!rb.requests_) {
+                    wasActive[i] = bt.isActive();
+                    b.velocityBefore = fromBt(bt.getLinearVelocity());
+                    continue;
                 }
                 bool push = false;
                 if (rb.velocitySet_) bt.setLinearVelocity(toBt(rb.velocity_) * bt.getLinearFactor()), push = true;
@@ -1436,6 +1445,9 @@ struct PhysicsWorld::Impl {
             rb.pendingForce_ = rb.pendingTorque_ = rb.pendingImpulse_ = rb.pendingAngularImpulse_ = Vec3::zero();
             rb.pendingDeltaV_ = rb.pendingDeltaW_ = Vec3::zero();
             rb.velocitySet_ = rb.angularVelocitySet_ = rb.sleepRequested_ = rb.wakeRequested_ = false;
+            rb.requests_ = false;
+            wasActive[i] = bt.isActive();
+            b.velocityBefore = fromBt(bt.getLinearVelocity());
         }
         (void)dt;
     }
@@ -1643,10 +1655,11 @@ struct PhysicsWorld::Impl {
                         s.a = a;
                         s.b = b;
                         s.trigger = a->trigger || b->trigger;
-                        a->pairsAsFirst.push_back(s);
+                        ColliderRecord* holder = a->pairs < b->pairs ? a : b;
+                        holder->pairsHeld.push_back(s);
                         a->pairs++;
                         b->pairs++;
-                        pair = &a->pairsAsFirst.back();
+                        pair = &holder->pairsHeld.back();
                     }
                     if (pair->seen != steps) {
                         pair->seen = steps;
@@ -1680,8 +1693,8 @@ struct PhysicsWorld::Impl {
         std::vector<Ordered> events;
         for (auto& rp : colliders) {
             ColliderRecord& r = *rp;
-            if (r.pairsAsFirst.empty()) continue;
-            std::erase_if(r.pairsAsFirst, [&](PairState& s) {
+            if (r.pairsHeld.empty()) continue;
+            std::erase_if(r.pairsHeld, [&](PairState& s) {
                 bool gone = s.seen != steps;
                 Phase phase = gone ? Phase::Exit : (s.fresh ? Phase::Enter : Phase::Stay);
                 if (anyoneListens(s))
@@ -1725,12 +1738,6 @@ struct PhysicsWorld::Impl {
                 btVector3 w = chassis.getAngularVelocity();
                 chassis.setAngularVelocity(w + up * (v->turnRate - w.dot(up)));
             }
-        }
-        wasActive.assign(bodies.size(), 0);
-        for (size_t i = 0; i < bodies.size(); ++i) {
-            BodyRecord& b = *bodies[i];
-            wasActive[i] = b.inWorld && b.bt->isActive();
-            if (b.inWorld) b.velocityBefore = fromBt(b.bt->getLinearVelocity());
         }
         world.stepSimulation(dt, 0, dt);
         ++steps;

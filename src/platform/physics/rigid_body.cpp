@@ -70,6 +70,7 @@ void RigidBody::setUseGravity(bool on) {
     wakeRequested_ = true;
     sleeping_ = false;
     changed();
+    requests_ = true;
 }
 void RigidBody::setKinematic(bool on) {
     if (on == kinematic_) return;
@@ -105,6 +106,7 @@ void RigidBody::setVelocity(Vec3 v) {
     velocity_ = v;
     velocitySet_ = true;
     sleeping_ = false;
+    requests_ = true;
 }
 
 void RigidBody::setAngularVelocity(Vec3 w) {
@@ -112,6 +114,7 @@ void RigidBody::setAngularVelocity(Vec3 w) {
     angularVelocity_ = w;
     angularVelocitySet_ = true;
     sleeping_ = false;
+    requests_ = true;
 }
 
 Vec3 RigidBody::worldCenterOfMass() const {
@@ -140,6 +143,7 @@ void RigidBody::addForce(Vec3 force, ForceMode mode) {
             break;
     }
     sleeping_ = false;
+    requests_ = true;
 }
 
 void RigidBody::addRelativeForce(Vec3 localForce, ForceMode mode) { addForce(rotation() * localForce, mode); }
@@ -161,6 +165,7 @@ void RigidBody::addTorque(Vec3 torque, ForceMode mode) {
             break;
     }
     sleeping_ = false;
+    requests_ = true;
 }
 
 void RigidBody::addRelativeTorque(Vec3 localTorque, ForceMode mode) { addTorque(rotation() * localTorque, mode); }
@@ -179,12 +184,14 @@ void RigidBody::sleep() {
     pendingForce_ = pendingTorque_ = pendingImpulse_ = pendingAngularImpulse_ = Vec3::zero();
     pendingDeltaV_ = pendingDeltaW_ = Vec3::zero();
     velocitySet_ = angularVelocitySet_ = false;
+    requests_ = true;
 }
 
 void RigidBody::wakeUp() {
     wakeRequested_ = true;
     sleepRequested_ = false;
     sleeping_ = false;
+    requests_ = true;
 }
 
 Vec3 RigidBody::position() const { return transform().position(); }

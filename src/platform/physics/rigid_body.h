@@ -133,7 +133,8 @@ private:
     Vec3 velocity_, angularVelocity_;
     bool sleeping_ = false;
 
-    // Requests collected between steps.
+    // Requests collected between steps; `requests_` says whether there are any.
+    bool requests_ = false;
     Vec3 pendingForce_, pendingTorque_, pendingImpulse_, pendingAngularImpulse_;
     Vec3 pendingDeltaV_, pendingDeltaW_;
     bool velocitySet_ = false, angularVelocitySet_ = false;

@@ -1,0 +1,339 @@
+// The renderer, drawn offscreen and read back: what each camera clears to and shows (its inset,
+// its target texture), materials (colour, alpha, a scrolling texture, the outline highlight),
+// effects, lines, layers, the UI's fills and texts, large captures and the captures the game
+// asks for.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "offscreen.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/render_data/camera.h"
+#include "platform/render_data/line_renderer.h"
+#include "platform/render_data/material_library.h"
+#include "platform/render_data/particle_effect.h"
+#include "platform/render_data/renderer.h"
+#include "platform/runtime.h"
+#include "platform/services/screen_capture.h"
+#include "platform/transform.h"
+#include "platform/ui/ui_canvas.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_system.h"
+#include "platform/ui/ui_text.h"
+#include "render/frame_renderer.h"
+#include "render/graphical_client.h"
+#include "render/png_file.h"
+#include "render/screenshot_writer.h"
+#include "screenshot_check.h"
+
+namespace gw::render::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1}, black{0, 0, 0, 1}, white{1, 1, 1, 1};
+
+class RendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        useOffscreenDisplay();
+        Log::clear();
+        MaterialLibrary::reset();
+        std::string error;
+        client = GraphicalClient::open(rt, {.width = 160, .height = 120, .allowOffscreen = true, .audio = false}, error);
+        ASSERT_TRUE(client) << error;
+    }
+    void TearDown() override {
+        client.reset();
+        MaterialLibrary::reset();
+    }
+
+    ImageRgba frame() {
+        rt.frame(1.0f / 60.0f);
+        std::string error;
+        ImageRgba shot = client->capture(error);
+        EXPECT_FALSE(shot.empty()) << error;
+        return shot;
+    }
+    Color centre(const ImageRgba& shot) { return shot.atFromBottom(shot.width / 2, shot.height / 2); }
+
+    // A camera five metres behind the origin, looking at it.
+    Camera* camera(ClearFlags clear = ClearFlags::SolidColor, Color background = black) {
+        GameObject* go = rt.createObject("Camera");
+        go->transform().setPosition({0, 0, -5});
+        auto* c = go->addComponent<Camera>();
+        c->clearFlags = clear;
+        c->backgroundColor = background;
+        return c;
+    }
+    MaterialPtr material(Color color) {
+        MaterialPtr m = MaterialLibrary::define("m" + std::to_string(++materials));
+        m->setColor(color);
+        return m;
+    }
+    Renderer* box(Vec3 at, Vec3 size, MaterialPtr m, MeshShape shape = MeshShape::Box) {
+        GameObject* go = rt.createObject("Box");
+        go->transform().setPosition(at);
+        auto* r = go->addComponent<Renderer>();
+        r->mesh = shape;
+        r->size = size;
+        r->setSharedMaterial(std::move(m));
+        return r;
+    }
+    // A canvas of the screen's own size (one canvas unit is one pixel).
+    GameObject* canvas() {
+        GameObject* go = rt.createObject("Canvas");
+        auto* c = go->addComponent<UiCanvas>();
+        c->referenceResolution = {160, 120};
+        return go;
+    }
+    GameObject* element(GameObject* parent, Vec2 position, Vec2 size) {
+        GameObject* go = rt.createObject("Element", &parent->transform());
+        auto* r = go->addComponent<UiRect>();
+        r->anchorMin = r->anchorMax = {0, 0};
+        r->pivot = {0, 0};
+        r->anchoredPosition = {position.x, position.y, 0};
+        r->size = size;
+        return go;
+    }
+    static int count(const ImageRgba& shot, Color c, float tolerance = 0.1f) {
+        int n = 0;
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x) n += colorDistance(shot.at(x, y), c) < tolerance;
+        return n;
+    }
+
+    Runtime rt;
+    std::unique_ptr<GraphicalClient> client;
+    int materials = 0;
+};
+
+TEST_F(RendererTest, CamerasClearTheWayTheySay) {
+    ImageRgba none = frame();
+    EXPECT_LT(colorDistance(centre(none), {0.05f, 0.05f, 0.06f, 1}), 0.02f);  // no camera: a dark screen
+
+    Camera* c = camera(ClearFlags::SolidColor, {0.2f, 0.4f, 0.6f, 1});
+    ImageRgba solid = frame();
+    EXPECT_EQ(count(solid, {0.2f, 0.4f, 0.6f, 1}, 0.02f), 160 * 120);
+
+    c->clearFlags = ClearFlags::Skybox;
+    ImageRgba sky = frame();
+    Color top = sky.atFromBottom(80, 115), horizon = sky.atFromBottom(80, 60), below = sky.atFromBottom(80, 5);
+    EXPECT_GT(top.b, top.r);                   // blue overhead
+    EXPECT_GT(horizon.r + horizon.g, top.r + top.g);  // paler at the horizon
+    EXPECT_GT(below.r, below.b);               // the ground's brown under it
+}
+
+TEST_F(RendererTest, ABoxShowsItsMaterialColourLitAndShadedByTheSun) {
+    camera();
+    box({0, 0, 0}, {2, 2, 2}, material(red));
+    ImageRgba shot = frame();
+    Color c = centre(shot);
+    EXPECT_TRUE(sameHue(c, red)) << toString(c);
+    EXPECT_GT(c.r, 0.3f);
+    EXPECT_LT(colorDistance(shot.atFromBottom(2, 2), black), 0.01f);  // round it, the background
+}
+
+TEST_F(RendererTest, EveryPrimitiveShapeIsDrawnWhereItStands) {
+    camera();
+    const MeshShape shapes[] = {MeshShape::Box, MeshShape::Cylinder, MeshShape::Sphere, MeshShape::Capsule};
+    for (MeshShape shape : shapes) {
+        Renderer* r = box({0, 0, 0}, {1.5f, 1.5f, 1.5f}, material(green), shape);
+        ImageRgba shot = frame();
+        EXPECT_TRUE(sameHue(centre(shot), green)) << int(shape) << " " << toString(centre(shot));
+        rt.destroyImmediate(&r->gameObject());
+    }
+    // A plane lies flat: seen from above, it fills the view below the camera.
+    GameObject* top = rt.createObject("Top");
+    top->transform().setPosition({0, 5, 0});
+    top->transform().setEulerAngles({90, 0, 0});
+    top->addComponent<Camera>()->clearFlags = ClearFlags::SolidColor;
+    top->getComponent<Camera>()->depth = 1;
+    box({0, 0, 0}, {20, 0, 20}, material(blue), MeshShape::Plane);
+    EXPECT_TRUE(sameHue(centre(frame()), blue));
+}
+
+TEST_F(RendererTest, TransparentMaterialsLetWhatIsBehindShowThrough) {
+    camera(ClearFlags::SolidColor, green);
+    box({0, 0, 0}, {3, 3, 0.1f}, material({1, 0, 0, 0.5f}));
+    Color c = centre(frame());
+    EXPECT_GT(c.g, 0.4f) << toString(c);
+    EXPECT_GT(c.r, 0.15f) << toString(c);
+    EXPECT_LT(c.b, 0.05f) << toString(c);
+}
+
+TEST_F(RendererTest, TheOutlineHighlightRingsThePartBeingOperated) {
+    constexpr Color outline{1, 0, 1, 1};
+    camera();
+    MaterialPtr m = material({0.5f, 0.5f, 0.5f, 1});
+    m->setColor("_OutlineColor", outline);
+    box({0, 0, 0}, {1.5f, 1.5f, 1.5f}, m);
+    EXPECT_EQ(count(frame(), outline), 0);
+
+    m->setFloat("_Outline", 0.02f);
+    ImageRgba lit = frame();
+    int ring = count(lit, outline);
+    EXPECT_GT(ring, 40);  // a few pixels wide all round the silhouette
+    EXPECT_LT(ring, 2000);
+    EXPECT_FALSE(sameHue(centre(lit), outline));  // round the part, not over it
+}
+
+TEST_F(RendererTest, MovingTheMainTextureOffsetScrollsTheTexture) {
+    camera();
+    MaterialPtr track = material(white);
+    track->setMainTexture("track_tread");
+    box({0, 0, 0}, {6, 6, 0.1f}, track);
+    auto column = [&] {
+        ImageRgba shot = frame();
+        std::vector<float> out;
+        for (int y = 20; y < 100; ++y) out.push_back(shot.atFromBottom(80, y).r);
+        return out;
+    };
+    auto differs = [](const std::vector<float>& a, const std::vector<float>& b) {
+        float most = 0;
+        for (size_t i = 0; i < a.size(); ++i) most = std::max(most, std::fabs(a[i] - b[i]));
+        return most;
+    };
+    std::vector<float> still = column();
+    track->setMainTextureOffset({0, 0.06f});
+    EXPECT_GT(differs(still, column()), 0.3f);  // the treads moved
+    track->setMainTextureOffset({0, 1});
+    EXPECT_LT(differs(still, column()), 0.03f);  // a whole turn: the same picture
+}
+
+TEST_F(RendererTest, AnInsetCameraDrawsInItsCornerOverTheMainView) {
+    camera(ClearFlags::SolidColor, blue);
+    Camera* minimap = camera(ClearFlags::SolidColor, green);
+    minimap->depth = 1;
+    minimap->viewport = {0.75f, 0.75f, 0.25f, 0.25f};
+    ImageRgba shot = frame();
+    EXPECT_LT(colorDistance(shot.atFromBottom(150, 110), green), 0.01f);
+    EXPECT_LT(colorDistance(shot.atFromBottom(115, 110), blue), 0.01f);
+    EXPECT_LT(colorDistance(shot.atFromBottom(10, 10), blue), 0.01f);
+}
+
+TEST_F(RendererTest, ACameraWithATargetTextureShowsOnTheImageOfThatName) {
+    camera(ClearFlags::SolidColor, blue);
+    Camera* fork = camera(ClearFlags::SolidColor, {1, 1, 0, 1});
+    fork->targetTexture = "forkView";
+    GameObject* screen = element(canvas(), {0, 0}, {80, 120});
+    screen->addComponent<UiImage>()->sprite = "forkView";
+    ImageRgba shot = frame();
+    EXPECT_LT(colorDistance(shot.atFromBottom(40, 60), {1, 1, 0, 1}), 0.02f);
+    EXPECT_LT(colorDistance(shot.atFromBottom(120, 60), blue), 0.02f);  // not on the screen itself
+}
+
+TEST_F(RendererTest, PlayingEffectsDrawParticlesAndStoppedOnesDoNot) {
+    camera();
+    GameObject* go = rt.createObject("Dust");
+    go->transform().setPosition({0, -0.5f, 0});
+    auto* dust = go->addComponent<ParticleEffect>();
+    dust->color = white;
+    dust->burst = 30;
+    dust->size = 0.6f;
+    rt.runFrames(10);
+    ImageRgba playing = frame();
+    EXPECT_GT(160 * 120 - count(playing, black, 0.02f), 100);
+    dust->stop();
+    EXPECT_EQ(count(frame(), black, 0.02f), 160 * 120);
+}
+
+TEST_F(RendererTest, LinesAreDrawnAsStripsOfTheirWidth) {
+    camera();
+    auto* line = rt.createObject("Rope")->addComponent<LineRenderer>();
+    line->positions = {{-2, 0, 0}, {2, 0, 0}};
+    line->width = 0.2f;
+    line->color = red;
+    ImageRgba shot = frame();
+    EXPECT_LT(colorDistance(centre(shot), red), 0.02f);
+    EXPECT_LT(colorDistance(shot.atFromBottom(80, 90), black), 0.02f);
+}
+
+TEST_F(RendererTest, ACameraLeavesOutTheLayersItsMaskLeavesOut) {
+    Camera* c = camera();
+    Renderer* r = box({0, 0, 0}, {2, 2, 2}, material(red));
+    r->gameObject().setLayer(8);
+    EXPECT_TRUE(sameHue(centre(frame()), red));
+    c->cullingMask = ~(1 << 8);
+    EXPECT_LT(colorDistance(centre(frame()), black), 0.01f);
+}
+
+TEST_F(RendererTest, FilledImagesShowTheirShareOfThemselves) {
+    camera();
+    GameObject* bar = element(canvas(), {0, 40}, {160, 40});
+    auto* image = bar->addComponent<UiImage>();
+    image->color = green;
+    image->imageType = ImageType::Filled;
+    image->setFillAmount(0.5f);
+    ImageRgba half = frame();
+    EXPECT_LT(colorDistance(half.atFromBottom(40, 60), green), 0.01f);
+    EXPECT_LT(colorDistance(half.atFromBottom(120, 60), black), 0.01f);
+    image->fillOrigin = 1;  // from the right
+    ImageRgba fromRight = frame();
+    EXPECT_LT(colorDistance(fromRight.atFromBottom(40, 60), black), 0.01f);
+    EXPECT_LT(colorDistance(fromRight.atFromBottom(120, 60), green), 0.01f);
+}
+
+TEST_F(RendererTest, TextsAreDrawnInsideTheirRectangles) {
+    if (!client->renderer().hasFont()) GTEST_SKIP() << "no font installed";
+    camera();
+    GameObject* label = element(canvas(), {0, 30}, {80, 60});
+    auto* text = label->addComponent<UiText>();
+    text->setText("Hi");
+    text->color = white;
+    text->fontSize = 30;
+    ImageRgba shot = frame();
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x)
+            if (colorDistance(shot.atFromBottom(x, y), black) > 0.3f) (x < 80 && y >= 30 && y < 90 ? inside : outside)++;
+    EXPECT_GT(inside, 30);
+    EXPECT_EQ(outside, 0);
+}
+
+TEST_F(RendererTest, ALargeCaptureDrawsTheSameSceneBigger) {
+    camera(ClearFlags::SolidColor, blue);
+    box({0, 0, 0}, {2, 2, 2}, material(red));
+    element(canvas(), {0, 0}, {40, 30})->addComponent<UiImage>()->color = green;
+    rt.frame(1.0f / 60.0f);
+    std::string error;
+    ScreenshotWriter writer(client->renderer());
+    ImageRgba small = writer.capture(1, error);
+    ImageRgba big = writer.capture(2, error);
+    ASSERT_EQ(big.width, 320) << error;
+    ASSERT_EQ(big.height, 240);
+    for (auto [x, y] : {std::pair{80, 60}, {20, 15}, {150, 110}})
+        EXPECT_LT(colorDistance(small.atFromBottom(x, y), big.atFromBottom(2 * x, 2 * y)), 0.05f) << x << "," << y;
+}
+
+TEST_F(RendererTest, CapturesTheGameAsksForAreWrittenFromTheFrameJustDrawn) {
+    fs::path folder = makeTempFolder();
+    camera(ClearFlags::SolidColor, red);
+    ScreenCapture& capture = ScreenCapture::get();
+    capture.setFolder(folder);
+    ASSERT_TRUE(capture.captureScreenshot("shots/first.png"));
+    rt.frame(1.0f / 60.0f);
+    ASSERT_EQ(capture.requests().back().outcome, CaptureRequest::Outcome::Written);
+    ImageRgba read;
+    std::string error;
+    ASSERT_TRUE(readPng(folder / "shots/first.png", read, error)) << error;
+    EXPECT_EQ(read.width, 160);
+    EXPECT_EQ(read.height, 120);
+    EXPECT_LT(colorDistance(read.at(5, 5), red), 0.01f);
+    fs::remove_all(folder);
+}
+
+TEST_F(RendererTest, ResizingTheWindowResizesTheUiScreenAndTheCapture) {
+    camera();
+    client->resize(200, 100);
+    client->pumpEvents(0);
+    EXPECT_EQ(UiSystem::get().screenSize(), (Vec2{200, 100}));
+    ImageRgba shot = frame();
+    EXPECT_EQ(shot.width, 200);
+    EXPECT_EQ(shot.height, 100);
+}
+
+}  // namespace
+}  // namespace gw::render::testing
