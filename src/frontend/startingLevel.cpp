@@ -20,9 +20,8 @@ bool startingLevel::StartScene1stTimeActivated = true;
 namespace {
 constexpr float firstRunSeconds = 5;  // the bar's fill on the first run; the texts take 7
 constexpr float laterRunSeconds = 3;
-// A held load stops at 0.9; the value arrives computed in single precision, a hair below.
+// A held load stops at exactly 0.9.
 constexpr float heldLoadProgress = 0.9f;
-constexpr float progressRounding = 1e-4f;
 }  // namespace
 
 void startingLevel::start() {
@@ -128,7 +127,7 @@ Routine startingLevel::waitForTapToContinue() {
     std::shared_ptr<AsyncLoad> load = asyncLoad;
     bool prompted = false;
     while (!load->isDone()) {
-        if (!prompted && load->progress() >= heldLoadProgress - progressRounding) {
+        if (!prompted && load->progress() >= heldLoadProgress) {
             prompted = true;
             setPanel(tapToContinue, "tapToContinue", true);
             for (const Ref<GameObject>& part : objectsToDisable)

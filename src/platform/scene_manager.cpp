@@ -141,7 +141,10 @@ void SceneManager::processPending() {
         if (p.async) {
             if (p.framesWaited < asyncFramesToReady) {
                 ++p.framesWaited;
-                p.async->progress_ = 0.9f * float(p.framesWaited) / float(asyncFramesToReady);
+                // Exactly 0.9 once ready, so that callers can test progress >= 0.9 for "held".
+                p.async->progress_ = p.framesWaited == asyncFramesToReady
+                                         ? 0.9f
+                                         : 0.9f * float(p.framesWaited) / float(asyncFramesToReady);
                 keep.push_back(std::move(p));
                 continue;
             }

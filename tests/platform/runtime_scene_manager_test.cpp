@@ -131,7 +131,7 @@ TEST_F(SceneManagerTest, AsynchronousLoadHeldUntilAllowed) {
     }
     for (size_t i = 1; i < progress.size(); ++i) EXPECT_GE(progress[i], progress[i - 1]);
     EXPECT_GT(progress.front(), 0);
-    EXPECT_FLOAT_EQ(progress.back(), 0.9f);  // held just short of done
+    EXPECT_EQ(progress.back(), 0.9f);  // held exactly at 0.9, short of done
     EXPECT_NE(rt.find("MenuCanvas"), nullptr);
 
     op->setAllowSceneActivation(true);

@@ -80,9 +80,7 @@ protected:
         r->anchoredPosition = {at.x, at.y, 0};
         go->addComponent<UiImage>();
         auto* b = go->addComponent<UiButton>();
-        SceneAction action{recorder->gameObject().getComponent<PauseRecorder>() ? Ref<GameObject>(&recorder->gameObject())
-                                                                                  : Ref<GameObject>(),
-                           "PauseRecorder", method, argument};
+        SceneAction action{&recorder->gameObject(), "PauseRecorder", method, argument};
         (std::string(event) == "press" ? b->onPress : std::string(event) == "release" ? b->onRelease : b->onClick)
             .addAction(action);
         return b;
@@ -105,8 +103,9 @@ TEST_F(InputTranslatorTest, TheMouseIsTouchZeroAndFingersAreTheTouchesAfterIt) {
         {{pointer(K::PointerMove, 0, {15, 25})}, {{0, TouchPhase::Moved}, {1, TouchPhase::Stationary}}},
         {{pointer(K::PointerUp, 1, {300, 200}), pointer(K::PointerMove, 5, {1, 1})},  // a finger never down: nothing
          {{0, TouchPhase::Stationary}, {1, TouchPhase::Ended}}},
-        {{pointer(K::PointerDown, 0, {15, 25})}, {{0, TouchPhase::Ended}}},  // down twice: it lifts, then
-        {{}, {{0, TouchPhase::Began}}},                                      // comes down again
+        // Down twice (the window missed the up): it lifts and comes down afresh.
+        {{pointer(K::PointerDown, 0, {15, 25})}, {{0, TouchPhase::Ended}, {0, TouchPhase::Began}}},
+        {{}, {{0, TouchPhase::Stationary}}},
         {{pointer(K::PointerCancel, 0, {0, 0})}, {{0, TouchPhase::Canceled}}},
         {{}, {}},
     };
