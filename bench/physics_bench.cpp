@@ -126,7 +126,7 @@ void ourLayerAgainstBullet(benchmark::State& state) {
     RawScene raw(canSleep);
     using Clock = std::chrono::steady_clock;
     std::vector<double> oursBlocks, rawBlocks;
-    constexpr int block = 50;
+    constexpr int block = 10;
     for (auto _ : state) {
         auto t0 = Clock::now();
         for (int i = 0; i < block; ++i) raw.world.stepSimulation(step, 0, step);

@@ -47,7 +47,8 @@ Result drive(Context& ctx, const Args& a) {
     std::string error;
     GameObject* vehicle = ctx.resolve(a[0], error);
     if (!vehicle) return Result::failure(error);
-    if (!vehicle->getComponent<CarController>()) return Result::failure("\"" + vehicle->path() + "\" has no CarController");
+    if (!vehicle->getComponent<CarController>())
+        return Result::failure("\"" + vehicle->path() + "\" has no CarController");
 
     Vec3 target;
     if (!a[2].quoted && !a[2].empty() && a[2][0] == '[') {
@@ -97,7 +98,8 @@ Result drive(Context& ctx, const Args& a) {
     std::string why = "the vehicle did not stand at the target within " + std::to_string(limit) + " s";
     if (CarController* c = car()) {
         why += ": " + std::to_string(distance()) + " m off, " + std::to_string(c->speed()) + " km/h";
-        if (!c->enabled() || !c->engineRunning() || !c->canControl) why += " (the controller does not drive: enabled, engine or canControl off)";
+        if (!c->enabled() || !c->engineRunning() || !c->canControl)
+            why += " (the controller does not drive: enabled, engine or canControl off)";
         c->setInputs(0, 0, 0);
     }
     return Result::notMet(why);

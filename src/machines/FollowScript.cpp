@@ -15,10 +15,14 @@ std::optional<Vec3> markerScale(int vehicle, bool isTrailer) {
         return std::nullopt;
     }
     switch (vehicle) {
-        case 2: return Vec3{10, 0.0000001f, 4};
-        case 1: return Vec3{15, 0.000001f, 4};
-        case 0: return Vec3{10, 0.000001f, 4.4f};
-        default: return std::nullopt;
+        case 2:
+            return Vec3{10, 0.0000001f, 4};
+        case 1:
+            return Vec3{15, 0.000001f, 4};
+        case 0:
+            return Vec3{10, 0.000001f, 4.4f};
+        default:
+            return std::nullopt;
     }
 }
 }  // namespace

@@ -26,7 +26,7 @@ public:
     Ref<AudioSource> reverseSource, brakeSource, windShieldSource, hornSource, radioChatter, indicatorSource,
         lightsOnSource, parkSource;
     std::vector<AudioClip> radioChatterClips;  // five, played in turn
-    std::vector<Ref<GameObject>> wipers;        // two, each with an animation controller
+    std::vector<Ref<GameObject>> wipers;       // two, each with an animation controller
 
     void start() override;
 

@@ -46,7 +46,8 @@ void SwipeDetector::update() {
 void SwipeDetector::swiped() {
     if (RigidBody* body = rigidBody.get()) body->addTorque(Vec3::back() * bodyTorque);
     if (GameObject* wheel = steeringWheel.get())
-        if (auto* wheelBody = wheel->getComponent<RigidBody>()) wheelBody->addRelativeTorque(Vec3::back() * wheelTorque);
+        if (auto* wheelBody = wheel->getComponent<RigidBody>())
+            wheelBody->addRelativeTorque(Vec3::back() * wheelTorque);
 }
 
 void SwipeDetector::describe(Describe<SwipeDetector>& d) {

@@ -27,7 +27,7 @@ public:
     float remainingChild = 0;  // CPIndex after the last pass
     int percentage = 0;
     Ref<UiImage> distanceBar;
-    float fillValue = 0;  // percent to fill amount
+    float fillValue = 0;            // percent to fill amount
     Ref<GameObject> extraTimeText;  // shown for 1.5 s after each pass
     Ref<AudioSource> checkPointSound;
 

@@ -13,8 +13,8 @@ DelayedEventQueue& DelayedEventQueue::get() {
 }
 
 void DelayedEventQueue::schedule(const Component& owner, const SceneEvent& event, float delaySeconds) {
-    entries_.push_back(Entry{owner.lifeCell(), event, Time::timeExact() + std::max(0.0f, delaySeconds),
-                             Time::frameCount(), seq_++});
+    entries_.push_back(
+        Entry{owner.lifeCell(), event, Time::timeExact() + std::max(0.0f, delaySeconds), Time::frameCount(), seq_++});
 }
 
 void DelayedEventQueue::afterUpdate() {

@@ -15,7 +15,8 @@ void FinalDestination::awake() {
 }
 
 void FinalDestination::deactivateDelagates() {
-    GameControllerScript::deactivateAllDelegatesEventPublisher.unsubscribe(this, &FinalDestination::deactivateDelagates);
+    GameControllerScript::deactivateAllDelegatesEventPublisher.unsubscribe(this,
+                                                                           &FinalDestination::deactivateDelagates);
     GameControllerScript::engineHasStartedPublisher.unsubscribe(this, &FinalDestination::engineHasStarted);
 }
 

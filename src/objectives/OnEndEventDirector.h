@@ -16,7 +16,7 @@ public:
     SceneEvent onEndEv;
 
     void start() override;
-    void BeginOp();    // also bound where the level starts the cutscene itself
+    void BeginOp();  // also bound where the level starts the cutscene itself
     void ShowEvent();
 
     static void describe(Describe<OnEndEventDirector>& d);

@@ -17,7 +17,8 @@ void changePlayerObjectiveCompleted::awake() {
 }
 
 void changePlayerObjectiveCompleted::onDestroy() {
-    GameControllerScript::engineHasStartedPublisher.unsubscribe(this, &changePlayerObjectiveCompleted::engineHasStarted);
+    GameControllerScript::engineHasStartedPublisher.unsubscribe(this,
+                                                                &changePlayerObjectiveCompleted::engineHasStarted);
 }
 
 void changePlayerObjectiveCompleted::start() { gameController = findObjectOfType<GameControllerScript>(); }

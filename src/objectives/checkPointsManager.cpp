@@ -46,8 +46,8 @@ void checkPointsManager::pointArrowAt(Transform* checkpoint) {
     const FieldInfo* target = a->typeInfo() ? a->typeInfo()->findField("target") : nullptr;
     std::string error;
     if (!target || !target->set(a, Value(static_cast<Object*>(checkpoint)), error))
-        Log::error("checkPointsManager on \"" + gameObject().path() + "\": cannot point the arrow: " +
-                   (target ? error : a->typeName() + " has no field \"target\""));
+        Log::error("checkPointsManager on \"" + gameObject().path() +
+                   "\": cannot point the arrow: " + (target ? error : a->typeName() + " has no field \"target\""));
 }
 
 void checkPointsManager::describe(Describe<checkPointsManager>& d) {

@@ -156,11 +156,11 @@ void vehiclesFuntionalityControllerScript::wheelBarrowStartOperation() {
     wb.canCallWheelBarrowEmptyAgain = false;
     // Frozen before the routines start: an emptying with nothing left to reveal frees the vehicle
     // again at once, inside the start.
+    startRoutine("wheelBarrowMakeItEmpty", wheelBarrowMakeItEmpty());
+    startRoutine("wheelBarrowChasisRotation", wheelBarrowChasisRotation());
     freezeActiveVehicle();
     setDrivingControls(false);
     setActive(wb.wheelBarrowMakeEmptyButton, false);
-    startRoutine("wheelBarrowMakeItEmpty", wheelBarrowMakeItEmpty());
-    startRoutine("wheelBarrowChasisRotation", wheelBarrowChasisRotation());
 }
 
 Routine vehiclesFuntionalityControllerScript::wheelBarrowChasisRotation() {
@@ -205,7 +205,7 @@ Routine vehiclesFuntionalityControllerScript::wheelBarrowMakeItEmpty() {
         startRoutine("wheelBarrowChasisRotation", wheelBarrowChasisRotation());
         // Outside the area (an emptying started by a task skip) the tray keeps its loads, but the
         // counters advance all the same.
-        if (collisionStatus == 1) revealGroundPile(0);
+        revealGroundPile(0);
         co_await seconds(2);
         if (collisionStatus == 1) revealGroundPile(1);
         co_await seconds(2);

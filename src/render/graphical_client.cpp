@@ -97,6 +97,8 @@ bool GraphicalClient::pumpEvents(float dt) {
 
 void GraphicalClient::present() { window_->swap(); }
 
+void GraphicalClient::finishDrawing() { window_->finish(); }
+
 bool GraphicalClient::inBackground() const { return Application::get().isPaused(); }
 
 void GraphicalClient::redraw() { renderer_->drawFrame(0, renderer_->width(), renderer_->height(), 1); }

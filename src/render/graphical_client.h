@@ -50,6 +50,8 @@ public:
     // tilt. False once the window has been closed.
     bool pumpEvents(float dt);
     void present();
+    // Waits until everything drawn so far is on the picture (a benchmark times the whole frame).
+    void finishDrawing();
     // The app is in the background: the loop should hold the game's frames.
     bool inBackground() const;
     // Draws the scene as it stands, without running a frame.

@@ -165,6 +165,8 @@ void Window::resize(int width, int height) { SDL_SetWindowSize(impl_->window, wi
 
 void Window::swap() { SDL_GL_SwapWindow(impl_->window); }
 
+void Window::finish() { glFinish(); }
+
 void Window::setScreenSaverAllowed(bool allowed) {
     if (allowed == impl_->screenSaverAllowed) return;
     impl_->screenSaverAllowed = allowed;

@@ -30,6 +30,7 @@ public:
     // Every event since the last call, in order.
     std::vector<WindowEvent> pollEvents();
     void swap();
+    void finish();  // until the GPU has done everything asked of it
     Vec2 drawableSize() const;
     void resize(int width, int height);
     void setScreenSaverAllowed(bool allowed);

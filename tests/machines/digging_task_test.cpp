@@ -38,6 +38,9 @@ protected:
         west = rt.find("AreaWest")->getComponent<excavatorCrushOperation>();
         hub = rt.find("TaskHub")->getComponent<vehiclesFuntionalityControllerScript>();
         bucketLoad = hub->excavatorFunctionalityObjects.crushPileExcavatorBucket.get();
+        digMarker = rt.find("DigMarker");
+        handOver = hub->toActivateObjective.at(0).get();
+        fill = rt.find("DigProgress/Back/Fill")->getComponent<UiImage>();
         seconds(1);  // the machine settles on its tracks
     }
 
@@ -61,11 +64,12 @@ protected:
     excavatorControllerScript* excavator = nullptr;
     excavatorCrushOperation *pile = nullptr, *east = nullptr, *west = nullptr;
     vehiclesFuntionalityControllerScript* hub = nullptr;
-    GameObject* bucketLoad = nullptr;
+    GameObject *bucketLoad = nullptr, *digMarker = nullptr, *handOver = nullptr;
+    UiImage* fill = nullptr;
 };
 
 TEST_F(DiggingTask, ThreeScoopsEmptyThePileAndBothAreasTogetherCompleteTheTask) {
-    ASSERT_TRUE(excavator && pile && east && west && hub && bucketLoad);
+    ASSERT_TRUE(excavator && pile && east && west && hub && bucketLoad && digMarker && handOver && fill);
     EXPECT_EQ(hub->gameManager.get(), lv.game);
 
     // First scoop: the bucket fills and the pile shrinks.
@@ -89,8 +93,8 @@ TEST_F(DiggingTask, ThreeScoopsEmptyThePileAndBothAreasTogetherCompleteTheTask) 
     EXPECT_EQ(east->collisionCount, 1);
     EXPECT_EQ(excavatorCrushOperation::pilesCollisionCount, 1);
     EXPECT_EQ(loadsLying(), 0) << "the area takes the load away";
-    EXPECT_TRUE(rt.find("DigMarker")->activeSelf()) << "one load of two: not done yet";
-    EXPECT_NEAR(rt.find("DigProgress/Back/Fill")->getComponent<UiImage>()->fillAmount(), 0.5f, 1e-4);
+    EXPECT_TRUE(digMarker->activeSelf()) << "one load of two: not done yet";
+    EXPECT_NEAR(fill->fillAmount(), 0.5f, 1e-4);
 
     // Second scoop, dropped in the west area: one load each, two together, the task is done.
     swingWest();
@@ -101,8 +105,8 @@ TEST_F(DiggingTask, ThreeScoopsEmptyThePileAndBothAreasTogetherCompleteTheTask) 
     EXPECT_EQ(west->collisionCount, 1);
     EXPECT_EQ(east->collisionCount, 1);
     EXPECT_EQ(excavatorCrushOperation::pilesCollisionCount, 2);
-    EXPECT_TRUE(rt.find("HandOverTrigger")->activeSelf());
-    EXPECT_FALSE(rt.find("DigMarker")->activeSelf());
+    EXPECT_TRUE(handOver->activeSelf());
+    EXPECT_FALSE(digMarker->activeSelf());
     // The hub refreshed the level's task panel: it pops into view.
     EXPECT_FALSE(lv.slide->playsForward());
     EXPECT_EQ(lv.icon->color, Color(0, 1, 1, 1));

@@ -155,6 +155,22 @@ TEST_F(RendererTest, EveryPrimitiveShapeIsDrawnWhereItStands) {
     EXPECT_TRUE(sameHue(centre(frame()), blue));
 }
 
+TEST_F(RendererTest, OnlyTheOutsideOfAShapeIsDrawn) {
+    // From inside a box or a ball, their walls face away: nothing shows. A box mirrored by a
+    // negative scale still shows its outside.
+    camera();
+    for (MeshShape shape : {MeshShape::Box, MeshShape::Sphere}) {
+        Renderer* r = box({0, 0, -5}, {4, 4, 4}, material(red), shape);
+        EXPECT_EQ(count(frame(), black, 0.01f), 160 * 120) << int(shape);
+        rt.destroyImmediate(&r->gameObject());
+    }
+    Renderer* mirrored = box({0, 0, 0}, {2, 2, 2}, material(red));
+    mirrored->transform().setLocalScale({-1, 1, 1});
+    Color c = centre(frame());
+    EXPECT_TRUE(sameHue(c, red)) << toString(c);
+    EXPECT_GT(c.r, 0.3f);  // its front, lit, not the dark inside of its back
+}
+
 TEST_F(RendererTest, TransparentMaterialsLetWhatIsBehindShowThrough) {
     camera(ClearFlags::SolidColor, green);
     box({0, 0, 0}, {3, 3, 0.1f}, material({1, 0, 0, 0.5f}));

@@ -32,6 +32,9 @@ struct ShotCase {
     std::vector<std::string> mustSee;  // element paths that must be found as the scene places them
 };
 
+// Test names and failure messages show the case by its name.
+void PrintTo(const ShotCase& c, std::ostream* os) { *os << c.name; }
+
 std::string joined(const std::vector<std::string>& lines) {
     std::string out;
     for (auto& l : lines) out += "\n  " + l;

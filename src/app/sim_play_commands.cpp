@@ -1,0 +1,170 @@
+// Scenario words that play a level as a player's fingers would (docs/levels.md): holding a
+// machine's button for a while or until something has happened, and swiping across the screen.
+//
+//   hold PATH SECONDS
+//   hold PATH until CONDITION [within SECONDS]
+//   swipe X1 Y1 X2 Y2 [times N] [every SECONDS]
+//
+// The buttons are taken and let go exactly as `press` and `release` do, so a button that goes
+// away while held lets go by itself and reports no click.
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "app/sim_registry.h"
+#include "platform/game_object.h"
+#include "platform/input/input.h"
+#include "platform/log.h"
+#include "platform/ui/ui_selectable.h"
+
+namespace gw::sim {
+namespace {
+
+constexpr float defaultUntilSeconds = 10;
+constexpr float defaultSwipeEvery = 0.25f;
+constexpr int swipeTouchId = 0;
+
+std::string usage(const char* form) { return std::string("usage: ") + form; }
+
+std::string seconds(float s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", double(s));
+    return text;
+}
+
+int framesFor(Context& ctx, float s) { return std::max(0, int(std::ceil(double(s) / double(ctx.frameSeconds()) - 1e-6))); }
+
+// The element a finger would take hold of: it must be there and reachable, as for `press`.
+UiSelectable* reachable(Context& ctx, const Word& path, std::string& error) {
+    GameObject* go = ctx.resolve(path, error);
+    if (!go) return nullptr;
+    UiSelectable* s = go->getComponent<UiSelectable>();
+    if (!s) {
+        error = "\"" + go->path() + "\" has no UiButton, UiSlider or UiScrollbar";
+        return nullptr;
+    }
+    if (!go->activeInHierarchy()) {
+        error = "\"" + go->path() + "\" is not active: a player cannot reach it";
+        return nullptr;
+    }
+    if (!s->canInteract())
+        Log::info("sim: hold \"" + go->path() + "\": it is not interactable (or switched off), so nothing happens");
+    return s;
+}
+
+// Lets go over the element, unless it already let go by itself (switched off while held).
+void letGo(const Ref<GameObject>& held) {
+    if (GameObject* go = held.get())
+        if (UiSelectable* s = go->getComponent<UiSelectable>())
+            if (s->isHeld()) s->release(true);
+}
+
+Result hold(Context& ctx, const Args& a) {
+    const char* form = "hold PATH SECONDS | hold PATH until CONDITION [within SECONDS]";
+    if (a.size() < 2) return Result::failure(usage(form));
+    std::string error;
+    UiSelectable* s = reachable(ctx, a[0], error);
+    if (!s) return Result::failure(error);
+    Ref<GameObject> held = &s->gameObject();
+
+    if (a[1] == "until" && !a[1].quoted) {
+        Args condition(a.begin() + 2, a.end());
+        float within = defaultUntilSeconds;
+        if (condition.size() >= 2 && condition[condition.size() - 2] == "within" && !condition[condition.size() - 2].quoted) {
+            auto w = parseNumber(condition.back());
+            if (!w || *w < 0) return Result::failure("within takes seconds, not \"" + condition.back() + "\"");
+            within = *w;
+            condition.resize(condition.size() - 2);
+        }
+        if (condition.empty()) return Result::failure(usage(form));
+        // A misspelt condition would hold the button for nothing: say so before pressing.
+        if (condition[0].quoted || !findCondition(condition[0])) return Result::notMet(ctx.evaluate(condition).error);
+        s->press();
+        int budget = framesFor(ctx, within);
+        Outcome o = ctx.evaluate(condition);
+        for (int i = 0; i < budget && !o.holds; ++i) {
+            ctx.runFrames(1);
+            o = ctx.evaluate(condition);
+        }
+        letGo(held);
+        if (o.holds) return Result::held();
+        std::string last = o.error.empty() ? "last seen " + o.seen : "last: " + o.error;
+        return Result::notMet("not reached within " + seconds(within) + " s of holding; " + last);
+    }
+
+    if (a.size() != 2) return Result::failure(usage(form));
+    auto duration = parseNumber(a[1]);
+    if (!duration || *duration < 0) return Result::failure("hold takes seconds (0 or more), not \"" + a[1] + "\"");
+    s->press();
+    ctx.runFrames(framesFor(ctx, *duration));
+    letGo(held);
+    return Result::success();
+}
+
+// One finger from the first point to the second: down, half-way, up, one frame apart, so that the
+// scripts see Began, Moved and Ended in three frames.
+bool swipeOnce(Context& ctx, Vec2 from, Vec2 to, std::string& error) {
+    Input& in = Input::get();
+    size_t mark = Log::lines().size();
+    auto refused = [&](const char* step) {
+        error = std::string("the touch ") + step + " was refused";
+        for (size_t i = Log::lines().size(); i-- > mark;)
+            if (Log::lines()[i].level == LogLevel::Warning) {
+                error += ": " + Log::lines()[i].text;
+                break;
+            }
+        return false;
+    };
+    if (!in.touchDown(swipeTouchId, from)) return refused("down");
+    ctx.runFrames(1);
+    if (!in.touchMove(swipeTouchId, (from + to) * 0.5f)) return refused("move");
+    ctx.runFrames(1);
+    if (!in.touchUp(swipeTouchId, to)) return refused("up");
+    ctx.runFrames(1);
+    return true;
+}
+
+Result swipe(Context& ctx, const Args& a) {
+    const char* form = "swipe X1 Y1 X2 Y2 [times N] [every SECONDS]";
+    if (a.size() < 4) return Result::failure(usage(form));
+    float p[4];
+    for (int i = 0; i < 4; ++i) {
+        auto v = parseNumber(a[size_t(i)]);
+        if (!v) return Result::failure("swipe points are four numbers of pixels, not \"" + a[size_t(i)] + "\"");
+        p[i] = *v;
+    }
+    int times = 1;
+    float every = defaultSwipeEvery;
+    for (size_t i = 4; i < a.size(); i += 2) {
+        if (i + 1 >= a.size()) return Result::failure(usage(form));
+        if (a[i] == "times" && !a[i].quoted) {
+            auto n = parseInt(a[i + 1]);
+            if (!n || *n < 1) return Result::failure("times takes a whole number of 1 or more, not \"" + a[i + 1] + "\"");
+            times = *n;
+        } else if (a[i] == "every" && !a[i].quoted) {
+            auto s = parseNumber(a[i + 1]);
+            if (!s || *s < 0) return Result::failure("every takes seconds, not \"" + a[i + 1] + "\"");
+            every = *s;
+        } else {
+            return Result::failure(usage(form));
+        }
+    }
+    int swipeFrames = 3;
+    int gap = std::max(0, framesFor(ctx, every) - swipeFrames);
+    for (int n = 0; n < times; ++n) {
+        std::string error;
+        if (!swipeOnce(ctx, Vec2{p[0], p[1]}, Vec2{p[2], p[3]}, error))
+            return Result::failure("swipe " + std::to_string(n + 1) + " of " + std::to_string(times) + ": " + error);
+        ctx.runFrames(gap);
+    }
+    return Result::success();
+}
+
+[[maybe_unused]] const bool registered = [] {
+    registerCommand("hold", hold);
+    registerCommand("swipe", swipe);
+    return true;
+}();
+
+}  // namespace
+}  // namespace gw::sim
