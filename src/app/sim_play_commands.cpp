@@ -4,11 +4,14 @@
 //   hold PATH SECONDS
 //   hold PATH until CONDITION [within SECONDS]
 //   swipe X1 Y1 X2 Y2 [times N] [every SECONDS]
+//   swipe X1 Y1 X2 Y2 until CONDITION [when CONDITION] [every SECONDS] [within SECONDS]
 //
 // The buttons are taken and let go exactly as `press` and `release` do, so a button that goes
 // away while held lets go by itself and reports no click.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 #include "app/sim_registry.h"
@@ -32,7 +35,9 @@ std::string seconds(float s) {
     return text;
 }
 
-int framesFor(Context& ctx, float s) { return std::max(0, int(std::ceil(double(s) / double(ctx.frameSeconds()) - 1e-6))); }
+int framesFor(Context& ctx, float s) {
+    return std::max(0, int(std::ceil(double(s) / double(ctx.frameSeconds()) - 1e-6)));
+}
 
 // The element a finger would take hold of: it must be there and reachable, as for `press`.
 UiSelectable* reachable(Context& ctx, const Word& path, std::string& error) {
@@ -70,7 +75,8 @@ Result hold(Context& ctx, const Args& a) {
     if (a[1] == "until" && !a[1].quoted) {
         Args condition(a.begin() + 2, a.end());
         float within = defaultUntilSeconds;
-        if (condition.size() >= 2 && condition[condition.size() - 2] == "within" && !condition[condition.size() - 2].quoted) {
+        if (condition.size() >= 2 && condition[condition.size() - 2] == "within" &&
+            !condition[condition.size() - 2].quoted) {
             auto w = parseNumber(condition.back());
             if (!w || *w < 0) return Result::failure("within takes seconds, not \"" + condition.back() + "\"");
             within = *w;
@@ -124,8 +130,74 @@ bool swipeOnce(Context& ctx, Vec2 from, Vec2 to, std::string& error) {
     return true;
 }
 
+// The words of a condition that runs up to the next bare keyword of the line.
+Args conditionUpTo(const Args& a, size_t& i, std::initializer_list<const char*> keywords) {
+    Args words;
+    for (; i < a.size(); ++i) {
+        bool keyword = false;
+        if (!a[i].quoted)
+            for (const char* k : keywords)
+                if (a[i] == k) keyword = true;
+        if (keyword) break;
+        words.push_back(a[i]);
+    }
+    return words;
+}
+
+bool knownCondition(const Args& condition) {
+    return !condition.empty() && !condition[0].quoted && findCondition(condition[0]);
+}
+
+// Swipes, one starting at most every `every` seconds, whenever `when` holds (always, without it),
+// until `until` holds: a player who keeps a gauge up until the job is done.
+Result swipeUntil(Context& ctx, Vec2 from, Vec2 to, const Args& a, size_t i) {
+    const char* form = "swipe X1 Y1 X2 Y2 until CONDITION [when CONDITION] [every SECONDS] [within SECONDS]";
+    static const std::initializer_list<const char*> keywords{"when", "every", "within"};
+    Args until = conditionUpTo(a, i, keywords), when;
+    float every = defaultSwipeEvery, within = defaultUntilSeconds;
+    while (i < a.size()) {
+        const Word& k = a[i++];
+        if (k == "when") {
+            when = conditionUpTo(a, i, keywords);
+            if (when.empty()) return Result::failure(usage(form));
+            continue;
+        }
+        if (i >= a.size()) return Result::failure(usage(form));
+        auto v = parseNumber(a[i++]);
+        if (!v || *v < 0) return Result::failure(k + " takes seconds, not \"" + a[i - 1] + "\"");
+        (k == "every" ? every : within) = *v;
+    }
+    if (until.empty()) return Result::failure(usage(form));
+    for (const Args* c : {&until, &when})
+        if (!c->empty() && !knownCondition(*c)) return Result::notMet(ctx.evaluate(*c).error);
+
+    int budget = framesFor(ctx, within), spacing = std::max(3, framesFor(ctx, every));
+    int frames = 0, sinceSwipe = spacing, swipes = 0;
+    Outcome done = ctx.evaluate(until);
+    while (!done.holds && frames < budget) {
+        bool wanted = when.empty() || ctx.evaluate(when).holds;
+        if (wanted && sinceSwipe >= spacing) {
+            std::string error;
+            if (!swipeOnce(ctx, from, to, error))
+                return Result::failure("swipe " + std::to_string(swipes + 1) + ": " + error);
+            ++swipes;
+            frames += 3;
+            sinceSwipe = 3;
+        } else {
+            ctx.runFrames(1);
+            ++frames;
+            ++sinceSwipe;
+        }
+        done = ctx.evaluate(until);
+    }
+    if (done.holds) return Result::held();
+    std::string last = done.error.empty() ? "last seen " + done.seen : "last: " + done.error;
+    return Result::notMet("not reached within " + seconds(within) + " s (" + std::to_string(swipes) + " swipes); " +
+                          last);
+}
+
 Result swipe(Context& ctx, const Args& a) {
-    const char* form = "swipe X1 Y1 X2 Y2 [times N] [every SECONDS]";
+    const char* form = "swipe X1 Y1 X2 Y2 [times N] [every SECONDS] | swipe X1 Y1 X2 Y2 until CONDITION ...";
     if (a.size() < 4) return Result::failure(usage(form));
     float p[4];
     for (int i = 0; i < 4; ++i) {
@@ -133,13 +205,17 @@ Result swipe(Context& ctx, const Args& a) {
         if (!v) return Result::failure("swipe points are four numbers of pixels, not \"" + a[size_t(i)] + "\"");
         p[i] = *v;
     }
+    Vec2 from{p[0], p[1]}, to{p[2], p[3]};
+    if (a.size() > 4 && a[4] == "until" && !a[4].quoted) return swipeUntil(ctx, from, to, a, 5);
+
     int times = 1;
     float every = defaultSwipeEvery;
     for (size_t i = 4; i < a.size(); i += 2) {
         if (i + 1 >= a.size()) return Result::failure(usage(form));
         if (a[i] == "times" && !a[i].quoted) {
             auto n = parseInt(a[i + 1]);
-            if (!n || *n < 1) return Result::failure("times takes a whole number of 1 or more, not \"" + a[i + 1] + "\"");
+            if (!n || *n < 1)
+                return Result::failure("times takes a whole number of 1 or more, not \"" + a[i + 1] + "\"");
             times = *n;
         } else if (a[i] == "every" && !a[i].quoted) {
             auto s = parseNumber(a[i + 1]);
@@ -149,11 +225,10 @@ Result swipe(Context& ctx, const Args& a) {
             return Result::failure(usage(form));
         }
     }
-    int swipeFrames = 3;
-    int gap = std::max(0, framesFor(ctx, every) - swipeFrames);
+    int gap = std::max(0, framesFor(ctx, every) - 3);
     for (int n = 0; n < times; ++n) {
         std::string error;
-        if (!swipeOnce(ctx, Vec2{p[0], p[1]}, Vec2{p[2], p[3]}, error))
+        if (!swipeOnce(ctx, from, to, error))
             return Result::failure("swipe " + std::to_string(n + 1) + " of " + std::to_string(times) + ": " + error);
         ctx.runFrames(gap);
     }

@@ -31,7 +31,8 @@ void ExcavatorScript::start() {
         Transform* tread = findDescendant(transform(), name);
         Renderer* r = tread ? tread->gameObject().getComponent<Renderer>() : nullptr;
         if (!r) {
-            Log::warning("ExcavatorScript on \"" + gameObject().path() + "\": no " + name + " with a Renderer below it");
+            Log::warning("ExcavatorScript on \"" + gameObject().path() + "\": no " + name +
+                         " with a Renderer below it");
             return nullptr;
         }
         return r->material();  // its own copy: each tread scrolls alone
@@ -49,14 +50,19 @@ void ExcavatorScript::start() {
 GameObject* ExcavatorScript::partOf(int command) const {
     switch (command) {
         case 1:
-        case 2: return excavatorBody.get();
+        case 2:
+            return excavatorBody.get();
         case 3:
-        case 4: return excavatorArm.get();
+        case 4:
+            return excavatorArm.get();
         case 5:
-        case 6: return excavatorForeArm.get();
+        case 6:
+            return excavatorForeArm.get();
         case 7:
-        case 8: return excavatorBucket.get();
-        default: return nullptr;
+        case 8:
+            return excavatorBucket.get();
+        default:
+            return nullptr;
     }
 }
 
@@ -93,8 +99,10 @@ void ExcavatorScript::scrollTreads() {
     CarController* car = machine::carOf(player.get());
     if (!car || car->speed() <= 3) return;
     int direction = car->direction();
-    if (direction == 1) isForwardMoving = true;
-    else if (direction == -1) isForwardMoving = false;
+    if (direction == 1)
+        isForwardMoving = true;
+    else if (direction == -1)
+        isForwardMoving = false;
     float speed = isForwardMoving ? scrollSpeed : -scrollSpeed;
     offsetL = offsetR = std::fmod(Time::time() * speed, 1.0f);
     auto place = [](const MaterialPtr& m, Vec2 offset) {
@@ -112,29 +120,32 @@ void ExcavatorScript::scrollTreads() {
     }
 }
 
+machine::PartHighlight ExcavatorScript::rightHighlight() {
+    return {toBeChangeWith, tempMaterial, materialsChangedList, [this](int c) { return partOf(c); }};
+}
+
+machine::PartHighlight ExcavatorScript::leftHighlight() {
+    return {leftOutline_ ? leftOutline_ : toBeChangeWith, tempMaterialLeft, materialsChangedListLeft,
+            [this](int c) { return partOf(c); }};
+}
+
 void ExcavatorScript::startRotatingRightSide(int value) {
-    machine::PartHighlight(toBeChangeWith, tempMaterial, materialsChangedList, [this](int c) { return partOf(c); })
-        .press(canvasButtonValueRight, value);
+    rightHighlight().press(canvasButtonValueRight, value);
     canvasButtonValueRight = value;
 }
 
 void ExcavatorScript::stopRotatingRightSide() {
-    machine::PartHighlight(toBeChangeWith, tempMaterial, materialsChangedList, [this](int c) { return partOf(c); })
-        .release(canvasButtonValueRight);
+    rightHighlight().release(canvasButtonValueRight);
     canvasButtonValueRight = 0;
 }
 
 void ExcavatorScript::startRotatingLeftSide(int value) {
-    const MaterialPtr& outline = leftOutline_ ? leftOutline_ : toBeChangeWith;
-    machine::PartHighlight(outline, tempMaterialLeft, materialsChangedListLeft, [this](int c) { return partOf(c); })
-        .press(canvasButtonValueLeft, value);
+    leftHighlight().press(canvasButtonValueLeft, value);
     canvasButtonValueLeft = value;
 }
 
 void ExcavatorScript::stopRotatingLeftSide() {
-    const MaterialPtr& outline = leftOutline_ ? leftOutline_ : toBeChangeWith;
-    machine::PartHighlight(outline, tempMaterialLeft, materialsChangedListLeft, [this](int c) { return partOf(c); })
-        .release(canvasButtonValueLeft);
+    leftHighlight().release(canvasButtonValueLeft);
     canvasButtonValueLeft = 0;
 }
 

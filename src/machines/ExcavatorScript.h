@@ -5,6 +5,7 @@
 // treads scroll while the machine drives, and F opens or closes the cab door.
 #include <vector>
 
+#include "machines/MachineControls.h"
 #include "platform/describe.h"
 #include "platform/ref.h"
 #include "platform/render_data/material.h"
@@ -50,6 +51,8 @@ public:
     static void describe(Describe<ExcavatorScript>& d);
 
 private:
+    machine::PartHighlight rightHighlight();
+    machine::PartHighlight leftHighlight();
     void driveArm(int held, int raise, int lower, const char* position, const char* speed);
     void scrollTreads();
     MaterialPtr leftOutline_;

@@ -123,8 +123,10 @@ void excavatorControllerScript::checkBucketTipped() {
 void excavatorControllerScript::scrollTrack(const CarController* car) {
     if (!car || car->speed() <= 2) return;
     int direction = car->direction();
-    if (direction == 1) isForwardMoving = true;
-    else if (direction == -1) isForwardMoving = false;
+    if (direction == 1)
+        isForwardMoving = true;
+    else if (direction == -1)
+        isForwardMoving = false;
     Renderer* track = excavatorTrack ? excavatorTrack->getComponent<Renderer>() : nullptr;
     if (!track) return;
     MaterialPtr material = track->material();
@@ -136,32 +138,36 @@ void excavatorControllerScript::scrollTrack(const CarController* car) {
 GameObject* excavatorControllerScript::highlightedPart(int command) const {
     switch (command) {
         case 1:
-        case 2: return excavatorBody.get();
+        case 2:
+            return excavatorBody.get();
         case 3:
         case 4: {
             Transform* mesh = excavatorArm ? excavatorArm->transform().child(0) : nullptr;
             return mesh ? &mesh->gameObject() : nullptr;
         }
         case 5:
-        case 6: return excavatorBucket.get();
+        case 6:
+            return excavatorBucket.get();
         case 7:
-        case 8: return excavatorForeArm.get();
-        default: return nullptr;
+        case 8:
+            return excavatorForeArm.get();
+        default:
+            return nullptr;
     }
 }
 
+machine::PartHighlight excavatorControllerScript::highlight() {
+    return {toBeChangeWith, tempMaterial, materialsChangedList, [this](int c) { return highlightedPart(c); }};
+}
+
 void excavatorControllerScript::startRotating(int value) {
-    machine::PartHighlight(toBeChangeWith, tempMaterial, materialsChangedList,
-                           [this](int c) { return highlightedPart(c); })
-        .press(canvasButtonValue, value);
+    highlight().press(canvasButtonValue, value);
     machine::pressCommand(canvasButtonValue, playerNeedsRotation, value);
 }
 
 void excavatorControllerScript::stopRotating() {
     machine::releaseCommand(playerNeedsRotation);
-    machine::PartHighlight(toBeChangeWith, tempMaterial, materialsChangedList,
-                           [this](int c) { return highlightedPart(c); })
-        .release(canvasButtonValue);
+    highlight().release(canvasButtonValue);
     machine::reportFirstUse(CanvasbuttonsPressed, canvasButtonValue, excavatorButtonEventPublisher);
     bucketControllerDelegateCallOnce = true;
 }

@@ -8,6 +8,7 @@
 // empty it.
 #include <vector>
 
+#include "machines/MachineControls.h"
 #include "platform/class_event.h"
 #include "platform/describe.h"
 #include "platform/ref.h"
@@ -40,12 +41,12 @@ public:
     MaterialPtr toBeChangeWith;  // the outline
     MaterialPtr tempMaterial;    // the outlined part's own material
     Ref<RigidBody> excavatorBodyRigidBody, excavatorArmRigidBody, excavatorForeArmRigidBody, excavatorBucketRigidBody;
-    int canvasButtonValue = 0;               // the last pressed command, kept after release
-    std::vector<int> CanvasbuttonsPressed;   // commands released at least once since the list was emptied
-    std::vector<int> materialsChangedList;   // the command whose highlight was applied last
-    bool playerNeedsRotation = false;        // an operation button is held
-    Ref<GameObject> player;                  // the vehicle with the car physics controller
-    int collisionValue = 0;                  // 1 while the limiter touches, 2 once it let go
+    int canvasButtonValue = 0;              // the last pressed command, kept after release
+    std::vector<int> CanvasbuttonsPressed;  // commands released at least once since the list was emptied
+    std::vector<int> materialsChangedList;  // the command whose highlight was applied last
+    bool playerNeedsRotation = false;       // an operation button is held
+    Ref<GameObject> player;                 // the vehicle with the car physics controller
+    int collisionValue = 0;                 // 1 while the limiter touches, 2 once it let go
     bool bucketControllerDelegateCallOnce = true;
 
     static excavatorButtonEventHandler excavatorButtonEventPublisher;
@@ -73,6 +74,7 @@ public:
 
 private:
     struct Parts;
+    machine::PartHighlight highlight();
     void operate(int command);
     void checkBucketTipped();
     void scrollTrack(const CarController* car);

@@ -19,12 +19,14 @@ public:
     static constexpr const char* bucketTag = "excavatorBucket";
     static constexpr const char* droppedLoadTag = "excavatorCrushPile";
 
-    Ref<vehiclesFuntionalityControllerScript> vehiclesFuntionalityInstance;  // the task hub
-    int triggerCount = 0;              // scoops taken from this pile
-    Vec3 initialRotation;              // x: local rotation x of the collider that last entered
-    Vec3 dynamicRotation;              // x: the bucket's local rotation x while it stays inside
-    int collisionCount = 0;            // loads received by this area
-    float totalNumberOfCollisionCounts = 0;  // loads needed
+    // The task hub, found when first enabled.
+    Ref<vehiclesFuntionalityControllerScript> vehiclesFuntionalityInstance;
+    int triggerCount = 0;    // scoops taken from this pile
+    Vec3 initialRotation;    // x: local rotation x of the collider that last entered
+    Vec3 dynamicRotation;    // x: the bucket's local rotation x while it stays inside
+    int collisionCount = 0;  // loads received by this area
+    // Loads needed.
+    float totalNumberOfCollisionCounts = 0;
     Ref<GameObject> backgroundImage;
     Ref<UiImage> imageToShowProgress;  // filled 0..1
 

@@ -25,7 +25,8 @@ void mixerControllerScript::start() {
     setActive(steeringWheel, true);
     rigidBody = getComponent<RigidBody>();
     if (!rigidBody)
-        Log::warning("mixerControllerScript on \"" + gameObject().path() + "\": no RigidBody on the drum; it cannot spin");
+        Log::warning("mixerControllerScript on \"" + gameObject().path() +
+                     "\": no RigidBody on the drum; it cannot spin");
     startCheckingRPMValue = false;
     showProgressFrame(false);
     if (auto* found = findObjectOfType<GameControllerScript>()) gameManager = found;
@@ -82,7 +83,8 @@ void mixerControllerScript::finish(bool xAxis) {
     if (game)
         game->changingPlayer();
     else
-        Log::error("mixerControllerScript on \"" + gameObject().path() + "\": no level controller; the level cannot go on");
+        Log::error("mixerControllerScript on \"" + gameObject().path() +
+                   "\": no level controller; the level cannot go on");
     if (mixerRPMSlider) mixerRPMSlider->gameObject().setActive(false);
     showProgressFrame(false);
     if (xAxis) setFill(0);

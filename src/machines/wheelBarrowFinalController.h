@@ -15,9 +15,9 @@ class wheelBarrowFinalController : public Script {
 public:
     using wheelBarrowButtonHandler = ClassEvent<int>;
 
-    Ref<GameObject> body;    // the tipping tray
-    Ref<GameObject> player;  // the wheelbarrow, with its physics body
-    int canvasButtonValue = 0;  // 1 tipping, 2 released
+    Ref<GameObject> body;                               // the tipping tray
+    Ref<GameObject> player;                             // the wheelbarrow, with its physics body
+    int canvasButtonValue = 0;                          // 1 tipping, 2 released
     std::vector<Ref<GameObject>> vehicleCanvasButtons;  // shown while tipping
 
     static wheelBarrowButtonHandler wheelBarrowButtonPublisher;  // 1 tipping started, 0 ended

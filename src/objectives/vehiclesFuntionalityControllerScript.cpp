@@ -3,9 +3,9 @@
 #include <string>
 
 #include "levelcontrol/GameControllerScript.h"
+#include "machines/MachineControls.h"
 #include "machines/dumpTruckControllerScript.h"
 #include "machines/excavatorControllerScript.h"
-#include "machines/MachineControls.h"
 #include "machines/excavatorCrushOperation.h"
 #include "machines/wheelBarrowFinalController.h"
 #include "platform/cutscene/cutscene_player.h"
@@ -111,7 +111,8 @@ void vehiclesFuntionalityControllerScript::vehicleInExpectedArea(const std::vect
     int code = values[0], status = values[1];
     collisionStatus = status;
     if (code == dumpTruckCode) {
-        if (status == 0 || status == 1) machine::setAllActive(dumperTruckFuntionalityObjects.dumperTruckControllerButtons, status == 1);
+        if (status == 0 || status == 1)
+            machine::setAllActive(dumperTruckFuntionalityObjects.dumperTruckControllerButtons, status == 1);
     } else if (code == wheelBarrowCode) {
         auto& wb = wheelBarrowFunctionalityObjects;
         if (status == 0) {
@@ -156,11 +157,11 @@ void vehiclesFuntionalityControllerScript::wheelBarrowStartOperation() {
     wb.canCallWheelBarrowEmptyAgain = false;
     // Frozen before the routines start: an emptying with nothing left to reveal frees the vehicle
     // again at once, inside the start.
-    startRoutine("wheelBarrowMakeItEmpty", wheelBarrowMakeItEmpty());
-    startRoutine("wheelBarrowChasisRotation", wheelBarrowChasisRotation());
     freezeActiveVehicle();
     setDrivingControls(false);
     setActive(wb.wheelBarrowMakeEmptyButton, false);
+    startRoutine("wheelBarrowMakeItEmpty", wheelBarrowMakeItEmpty());
+    startRoutine("wheelBarrowChasisRotation", wheelBarrowChasisRotation());
 }
 
 Routine vehiclesFuntionalityControllerScript::wheelBarrowChasisRotation() {
@@ -205,7 +206,7 @@ Routine vehiclesFuntionalityControllerScript::wheelBarrowMakeItEmpty() {
         startRoutine("wheelBarrowChasisRotation", wheelBarrowChasisRotation());
         // Outside the area (an emptying started by a task skip) the tray keeps its loads, but the
         // counters advance all the same.
-        revealGroundPile(0);
+        if (collisionStatus == 1) revealGroundPile(0);
         co_await seconds(2);
         if (collisionStatus == 1) revealGroundPile(1);
         co_await seconds(2);

@@ -92,29 +92,37 @@ struct ArmCase {
     int command;
     const char* position;
     const char* speed;
-    int at;        // the position parameter before
+    int at;  // the position parameter before
     float wantSpeed;
     int wantPosition;
 };
 
 TEST_F(AnimatedExcavator, HeldButtonsDriveTheArmsUntilTheAnimationReachesAnEnd) {
     const ArmCase cases[] = {
-        {true, 3, "BigArmPosition", "BigArmSpeed", 0, 1, 1},     {true, 3, "BigArmPosition", "BigArmSpeed", 2, 0, 2},
-        {true, 4, "BigArmPosition", "BigArmSpeed", 2, -1, 1},    {true, 4, "BigArmPosition", "BigArmSpeed", 0, 0, 0},
-        {false, 5, "SmallArmPosition", "SmallArmSpeed", 1, 1, 1}, {false, 6, "SmallArmPosition", "SmallArmSpeed", 0, 0, 0},
-        {false, 7, "ShovelPosition", "ShovelSpeed", 0, 1, 1},     {false, 8, "ShovelPosition", "ShovelSpeed", 2, -1, 1},
+        {true, 3, "BigArmPosition", "BigArmSpeed", 0, 1, 1},
+        {true, 3, "BigArmPosition", "BigArmSpeed", 2, 0, 2},
+        {true, 4, "BigArmPosition", "BigArmSpeed", 2, -1, 1},
+        {true, 4, "BigArmPosition", "BigArmSpeed", 0, 0, 0},
+        {false, 5, "SmallArmPosition", "SmallArmSpeed", 1, 1, 1},
+        {false, 6, "SmallArmPosition", "SmallArmSpeed", 0, 0, 0},
+        {false, 7, "ShovelPosition", "ShovelSpeed", 0, 1, 1},
+        {false, 8, "ShovelPosition", "ShovelSpeed", 2, -1, 1},
         {false, 8, "ShovelPosition", "ShovelSpeed", 0, 0, 0},
     };
     for (const ArmCase& c : cases) {
         SCOPED_TRACE(std::string(c.speed) + " with " + std::to_string(c.command) + " at " + std::to_string(c.at));
         anim->setInteger(c.position, c.at);
-        if (c.right) script->startRotatingRightSide(c.command);
-        else script->startRotatingLeftSide(c.command);
+        if (c.right)
+            script->startRotatingRightSide(c.command);
+        else
+            script->startRotatingLeftSide(c.command);
         frame();
         EXPECT_FLOAT_EQ(anim->getFloat(c.speed), c.wantSpeed);
         EXPECT_EQ(anim->getInteger(c.position), c.wantPosition);
-        if (c.right) script->stopRotatingRightSide();
-        else script->stopRotatingLeftSide();
+        if (c.right)
+            script->stopRotatingRightSide();
+        else
+            script->stopRotatingLeftSide();
         frame();
         EXPECT_FLOAT_EQ(anim->getFloat(c.speed), 0) << "released: it stops";
     }
@@ -146,8 +154,8 @@ TEST_F(AnimatedExcavator, TheTreadsScrollOnTheChosenAxesWhileItDrives) {
         bool u, v;
         bool xMoves, yMoves;
     };
-    const AxisCase cases[] = {{true, true, true, true}, {true, false, true, false}, {false, true, false, true},
-                              {false, false, false, false}};
+    const AxisCase cases[] = {
+        {true, true, true, true}, {true, false, true, false}, {false, true, false, true}, {false, false, false, false}};
     chassis->setVelocity({0, 0, 2});  // 7.2 km/h forwards
     frame();
     for (const AxisCase& c : cases) {

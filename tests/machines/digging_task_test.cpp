@@ -22,7 +22,8 @@ protected:
         MaterialLibrary::reset();
         SceneLoader loader(defaultContentRoot());
         std::vector<SceneProblem> problems;
-        auto site = loader.read(std::filesystem::path(GW_SOURCE_DIR) / "tests/fixtures/machines/dig_site.json", problems);
+        auto site =
+            loader.read(std::filesystem::path(GW_SOURCE_DIR) / "tests/fixtures/machines/dig_site.json", problems);
         for (auto& p : problems) ADD_FAILURE() << p.toString();
         ASSERT_TRUE(site);
         spec = gw::testing::LevelSpec{.sequence = {1, 6}, .tasks = {"Dig the pile", "Tip the truck"}};
@@ -52,7 +53,7 @@ protected:
         excavator->stopRotating();
         seconds(0.3f);
     }
-    void scoop() { hold(6, 0.5f); }  // the bucket curls in the pile
+    void scoop() { hold(6, 0.5f); }   // the bucket curls in the pile
     void swingEast() { hold(2, 2); }  // a quarter turn each way
     void swingWest() { hold(1, 2); }
     void tip() {

@@ -20,27 +20,22 @@ class ExcavatorController : public ExcavatorRigTest {};
 
 struct CommandCase {
     int command;
-    int limiter;             // collisionValue before the press
-    int operated;            // 0 body, 1 boom, 2 stick, 3 bucket
-    Vec3 spin;               // expected own-axis spin after one step, rad/s
-    int constraints[4];      // body, boom, stick, bucket
+    int limiter;         // collisionValue before the press
+    int operated;        // 0 body, 1 boom, 2 stick, 3 bucket
+    Vec3 spin;           // expected own-axis spin after one step, rad/s
+    int constraints[4];  // body, boom, stick, bucket
 };
 
 // A torque T in own axes gives 0.12 T rad/s after one step on these bodies: the body's torque
 // value 0.5 is taken 20 times (10 N m), the others are 10 N m.
 const CommandCase commandCases[] = {
-    {1, 0, 0, {0, -1.2f, 0}, {Free, FX, FX, FX}},
-    {2, 0, 0, {0, 1.2f, 0}, {Free, FX, FX, FX}},
-    {3, 0, 1, {-1.2f, 0, 0}, {FY, Free, FX, FX}},
-    {4, 0, 1, {1.2f, 0, 0}, {FY, Free, FX, FX}},
+    {1, 0, 0, {0, -1.2f, 0}, {Free, FX, FX, FX}},   {2, 0, 0, {0, 1.2f, 0}, {Free, FX, FX, FX}},
+    {3, 0, 1, {-1.2f, 0, 0}, {FY, Free, FX, FX}},   {4, 0, 1, {1.2f, 0, 0}, {FY, Free, FX, FX}},
     {3, 1, 1, {-1.2f, 0, 0}, {FY, Free, Free, FX}},  // the limiter touches: the stick follows
-    {4, 1, 1, {1.2f, 0, 0}, {FY, Free, Free, FX}},
-    {3, 2, 1, {-1.2f, 0, 0}, {FY, Free, FX, FX}},    // it let go again
-    {5, 0, 3, {-1.2f, 0, 0}, {FY, FX, FX, Free}},
-    {6, 0, 3, {1.2f, 0, 0}, {FY, FX, FX, Free}},
-    {7, 0, 2, {1.2f, 0, 0}, {FY, FX, Free, FX}},
-    {8, 0, 2, {-1.2f, 0, 0}, {FY, FX, Free, FX}},
-    {5, 1, 3, {-1.2f, 0, 0}, {FY, FX, FX, Free}},    // the limiter only matters to the boom
+    {4, 1, 1, {1.2f, 0, 0}, {FY, Free, Free, FX}},  {3, 2, 1, {-1.2f, 0, 0}, {FY, Free, FX, FX}},  // it let go again
+    {5, 0, 3, {-1.2f, 0, 0}, {FY, FX, FX, Free}},   {6, 0, 3, {1.2f, 0, 0}, {FY, FX, FX, Free}},
+    {7, 0, 2, {1.2f, 0, 0}, {FY, FX, Free, FX}},    {8, 0, 2, {-1.2f, 0, 0}, {FY, FX, Free, FX}},
+    {5, 1, 3, {-1.2f, 0, 0}, {FY, FX, FX, Free}},  // the limiter only matters to the boom
 };
 
 TEST_F(ExcavatorController, EachCommandTurnsOneBodyAboutItsOwnAxisWithTheOthersHeld) {
@@ -136,9 +131,7 @@ TEST_F(ExcavatorController, AnIdleArmFallsAsleepWithTheIdleFreezesFromFiveSecond
 
 // --- the highlight -----------------------------------------------------------------------------
 
-TEST_F(ExcavatorController, TheOutlineWidthIsSetOnCreation) {
-    EXPECT_FLOAT_EQ(outline->getFloat("_Outline"), 0.002f);
-}
+TEST_F(ExcavatorController, TheOutlineWidthIsSetOnCreation) { EXPECT_FLOAT_EQ(outline->getFloat("_Outline"), 0.002f); }
 
 TEST_F(ExcavatorController, OnePartIsOutlinedAtATimeAndReleaseRestoresTheLastPressedCommandsPart) {
     auto materialOf = [](GameObject* go) { return go->getComponent<Renderer>()->sharedMaterial()->name(); };
@@ -192,7 +185,8 @@ TEST_F(ExcavatorController, TheBucketEventComesOncePerHoldOfFivePastTwentyDegree
         SCOPED_TRACE("bucket at " + std::to_string(c.bucketAngle) + ", command " + std::to_string(c.command));
         ClassEventBase::resetAll();
         auto* counter = rt.createObject("counter")->addComponent<BucketEventCounter>();
-        excavatorControllerScript::excavatorBucketControllerEventPublisher.subscribe(counter, &BucketEventCounter::heard);
+        excavatorControllerScript::excavatorBucketControllerEventPublisher.subscribe(counter,
+                                                                                     &BucketEventCounter::heard);
         bucket->transform().setLocalEulerAngles({c.bucketAngle, 0, 0});
         ex->startRotating(c.command);
         step(20);  // stays tipped all the while

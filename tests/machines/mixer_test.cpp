@@ -161,10 +161,9 @@ TEST_F(Mixer, OnlyLeftToRightSwipesWithinTheLimitsSpinTheDrumAndTheWheel) {
         bool counts;
     };
     const SwipeCase cases[] = {
-        {{200, 500}, {600, 540}, 0.3f, true},
-        {{600, 500}, {200, 540}, 0.3f, false},  // right to left
-        {{200, 500}, {600, 650}, 0.3f, false},  // too steep
-        {{200, 500}, {203, 500}, 0.3f, false},  // too short
+        {{200, 500}, {600, 540}, 0.3f, true},  {{600, 500}, {200, 540}, 0.3f, false},  // right to left
+        {{200, 500}, {600, 650}, 0.3f, false},                                         // too steep
+        {{200, 500}, {203, 500}, 0.3f, false},                                         // too short
         {{200, 500}, {200, 506}, 0.3f, true},   // straight up: no travel to the left counts as rightwards
         {{200, 500}, {199, 520}, 0.3f, false},  // the slightest bit leftwards
         {{200, 500}, {600, 500}, 5.5f, false},  // too slow

@@ -58,12 +58,14 @@ protected:
 };
 
 TEST_F(Lights, EachSoundIsAChildSourceSetUpAsTheTableSays) {
-    const struct {
-        void (LightController::*op)();
+    using Op = void (LightController::*)();
+    struct Case {
+        Op op;
         const char* name;
         float volume;
         const char* clip;
-    } cases[] = {
+    };
+    const std::vector<Case> cases = {
         {&LightController::playHornSound, "hornSound", 1, "horn"},
         {&LightController::playWiperSound, "windShieldSound", 1, "wipers"},
         {&LightController::leftIndOn, "indicatorSound", 1, "tick"},
@@ -75,7 +77,8 @@ TEST_F(Lights, EachSoundIsAChildSourceSetUpAsTheTableSays) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        (lc->*c.op)();
+        LightController* controller = lc;
+        (controller->*c.op)();
         AudioSource* s = only(c.name);
         ASSERT_TRUE(s);
         EXPECT_EQ(s->clip().name, c.clip);

@@ -144,7 +144,7 @@ TEST_F(Destination, ItFiresOnceWithItsStepsInOrder) {
 
     in();
     seconds(1.1f);
-    ASSERT_TRUE(dest->callOnce);
+    ASSERT_EQ(firings(), 1);  // the destination itself is gone with its parent
     // a: the bar closes first; d: the task completes after the extras; e: the next objective shows
     // before f hands over; g: the cutscene plays before h raises the event.
     EXPECT_EQ(journalTexts(),

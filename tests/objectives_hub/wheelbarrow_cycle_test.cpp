@@ -32,7 +32,7 @@ struct AreaCase {
 
 TEST_F(WheelBarrowCycle, AreaReportsShowTheButtonsOfTheVehicleThatCameIn) {
     const AreaCase cases[] = {
-        {2, 1, true, false, true},  {2, 0, false, false, false}, {6, 1, false, true, false},
+        {2, 1, true, false, true},   {2, 0, false, false, false}, {6, 1, false, true, false},
         {6, 0, false, false, false}, {6, 3, false, false, false}, {5, 1, false, false, false},
     };
     for (const AreaCase& c : cases) {
@@ -126,7 +126,8 @@ TEST_F(WheelBarrowCycle, OutsideTheAreaTheCountersAdvanceButNothingIsRevealed) {
     EXPECT_EQ(wb().numberOfTimesEmptied, 2);
     EXPECT_EQ(hub->objectiveNumber, 1);
     EXPECT_TRUE(stages[0]->activeSelf());
-    EXPECT_EQ(groundPiles[0]->transform().parent()->gameObject().name(), "HiddenPiles");
+    ASSERT_NE(groundPiles[0]->transform().parent(), nullptr);
+    EXPECT_EQ(groundPiles[0]->transform().parent()->gameObject().name(), "HiddenPiles") << "not re-parented either";
 }
 
 TEST_F(WheelBarrowCycle, RevealedPilesAreDetachedUnlessAParentIsGiven) {

@@ -58,6 +58,7 @@ TEST_F(Hooks, ExitComesAtOnceWhenTheOtherSideGoesAway) {
         GameObject* probe = ball("probe", {0, 0, 0});
         record(probe, "probe");
         probe->addComponent<RigidBody>()->setKinematic(true);
+        Ref<GameObject> probeRef = probe;  // the destroyed one is gone after its frame
         steps(3);
         ASSERT_EQ(count("zone:triggerEnter probe"), 1);
         ASSERT_EQ(count("zone:triggerStay probe"), 2);
@@ -83,7 +84,7 @@ TEST_F(Hooks, ExitComesAtOnceWhenTheOtherSideGoesAway) {
         EXPECT_LE(count("zone:triggerStay probe"), stays);
         EXPECT_EQ(count("zone:triggerStay probe"), stays) << "no stay after the exit";
         destroy(zone);
-        if (!probe->isDestroyed()) destroy(probe);
+        if (GameObject* left = probeRef.get()) destroy(left);
         steps(1);
     }
 }

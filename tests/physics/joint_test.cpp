@@ -14,6 +14,7 @@ TEST_F(Joints, FixedJointCarriesALoadUntilReleased) {
         SCOPED_TRACE(int(how));
         RigidBody* carrier = dynamicBox("carrier", {0, 6, 0}, {2, 0.2f, 2});
         carrier->setKinematic(true);
+        Ref<RigidBody> carrierRef = carrier;  // the destroyed one is gone after its frame
         RigidBody* load = dynamicBox("load", {0, 5, 0}, {1, 1, 1}, 50);
         auto* joint = load->gameObject().addComponent<FixedJoint>();
         joint->connectedBody = carrier;
@@ -43,7 +44,7 @@ TEST_F(Joints, FixedJointCarriesALoadUntilReleased) {
         seconds(1);
         EXPECT_LT(load->transform().position().y, 1.5f);
         destroy(&load->gameObject());
-        if (!carrier->isDestroyed()) destroy(&carrier->gameObject());
+        if (RigidBody* left = carrierRef.get()) destroy(&left->gameObject());
         steps(1);
     }
 }

@@ -124,14 +124,13 @@ struct ColliderRecord {
     bool ownerDirty = true;
     bool shapeDirty = true;
     bool objectDirty = true;
-    int pairs = 0;             // touching pairs it is part of
+    int pairs = 0;  // touching pairs it is part of
     std::vector<PairState> pairsHeld;
     long long listensAt = -1;  // the step `listens` was worked out for
     bool listens = false;      // a script on its object (or its body's) may hear hooks
 };
 
 struct BodyRecord {
-    PhysicsWorld::Impl* world = nullptr;
     RigidBody* body = nullptr;
     unsigned long long serial = 0;
     std::unique_ptr<btRigidBody> bt;
@@ -191,10 +190,10 @@ struct VehicleRecord {
 
 using detail::BodyRecord;
 using detail::ColliderRecord;
+using detail::JointRecord;
 using detail::PairContact;
 using detail::PairKey;
 using detail::PairState;
-using detail::JointRecord;
 using detail::VehicleRecord;
 
 // ------------------------------------------------------------------ ray tests
@@ -741,7 +740,6 @@ struct PhysicsWorld::Impl {
     void addBody(RigidBody& rb) {
         if (rb.record_) return;
         auto r = std::make_unique<BodyRecord>();
-        r->world = this;
         r->body = &rb;
         r->serial = nextSerial++;
         rb.record_ = r.get();
@@ -1390,7 +1388,7 @@ struct PhysicsWorld::Impl {
     }
 
     // Also notes, for the step's hooks, what each body was doing before the step.
-    void applyBodyRequests(float dt) {
+    void applyBodyRequests() {
         wasActive.assign(bodies.size(), 0);
         for (size_t i = 0; i < bodies.size(); ++i) {
             BodyRecord& b = *bodies[i];
@@ -1461,7 +1459,6 @@ struct PhysicsWorld::Impl {
             wasActive[i] = bt.isActive();
             b.velocityBefore = fromBt(bt.getLinearVelocity());
         }
-        (void)dt;
     }
 
     void writeBack(const std::vector<char>& wasActive) {
@@ -1710,7 +1707,8 @@ struct PhysicsWorld::Impl {
                 bool gone = s.seen != steps;
                 Phase phase = gone ? Phase::Exit : (s.fresh ? Phase::Enter : Phase::Stay);
                 if (anyoneListens(s))
-                    events.push_back(Ordered{(s.trigger ? 0 : 3) + (gone ? 0 : (s.fresh ? 1 : 2)), makeEvent(s, phase)});
+                    events.push_back(
+                        Ordered{(s.trigger ? 0 : 3) + (gone ? 0 : (s.fresh ? 1 : 2)), makeEvent(s, phase)});
                 s.fresh = false;
                 if (gone) s.a->pairs--, s.b->pairs--;
                 return gone;
@@ -1729,7 +1727,7 @@ struct PhysicsWorld::Impl {
         for (size_t i = 0; i < participants.size(); ++i) participants[i]->beforePhysicsStep(dt);
         sync();
         updateJoints();  // a script may have given a joint another connected body
-        applyBodyRequests(dt);
+        applyBodyRequests();
         for (auto& v : vehicles)
             if (v->vehicle)
                 for (int i = 0; i < int(v->controls.size()); ++i) {
