@@ -133,7 +133,7 @@ TEST_F(GameCommands, SimRefusesBadArgumentsAndReportsAnUnreadableScript) {
 TEST_F(GameCommands, PlayRunsTheBuildListForTheFramesAsked) {
     useContent(fixtures);
     EXPECT_EQ(runPlay({"--headless", "--frames", "3", "--data-dir", (dir / "data").string()}), 0);
-    EXPECT_TRUE(Log::has("play: there is no window client yet; running headless"));
+    EXPECT_TRUE(Log::has("play: running headless"));
     EXPECT_TRUE(Log::has("play: stopped after 3 frames"));
     EXPECT_TRUE(fs::exists(dir / "data" / PreferenceStore::defaultFileName));
     Log::clear();
