@@ -70,7 +70,12 @@ void frameTime(benchmark::State& state) {
     state.SetLabel(client->description());
     client.reset();
 }
-BENCHMARK(frameTime)->Args({1280, 720})->Args({640, 360})->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(frameTime)
+    ->Args({1280, 720})
+    ->Args({640, 360})
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace gw

@@ -5,6 +5,7 @@
 // exits; that works without a display too, drawing offscreen.
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -58,11 +59,10 @@ struct EchoLog {
 };
 
 int usageError(const std::string& why) {
-    std::fprintf(
-        stderr,
-        "play: %s\nusage: groundwork play [--headless] [--window WxH] [--scene N] [--seconds S] [--frames N]\n"
-        "                      [--data-dir DIR] [--screenshot FILE [--at SECONDS]]\n",
-        why.c_str());
+    std::fprintf(stderr,
+                 "play: %s\nusage: groundwork play [--headless] [--window WxH] [--scene N] [--seconds S] [--frames N]\n"
+                 "                      [--data-dir DIR] [--screenshot FILE [--at SECONDS]]\n",
+                 why.c_str());
     return 2;
 }
 
@@ -174,6 +174,9 @@ int runPlay(const std::vector<std::string>& args) {
     long long count = 0;
     bool windowClosed = false;
     std::optional<bool> shotWritten;
+    // The screenshot's moment on the game's own clock before its time scale: a stalled frame
+    // counts as long as the game lets it (gw::Clock::maximumDeltaTime), as it does for the game.
+    double played = 0;
     while (!stopRequested && !Application::get().quitRequested()) {
         if (frames && count >= *frames) break;
         auto now = Clock::now();
@@ -196,8 +199,9 @@ int runPlay(const std::vector<std::string>& args) {
         }
         rt.frame(dt);
         ++count;
+        played += std::min(dt, gw::Clock::maximumDeltaTime);
         if (client) {
-            if (screenshot && rt.clock().unscaledTime >= screenshotAt.value_or(0)) {
+            if (screenshot && played >= screenshotAt.value_or(0) - 1e-6) {
                 std::string why;
                 shotWritten = client->writeScreenshot(*screenshot, why);
                 if (*shotWritten)

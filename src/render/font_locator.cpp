@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdlib>
 
-
 namespace gw::render {
 
 namespace fs = std::filesystem;
@@ -47,7 +46,8 @@ FontSearch defaultFontSearch(const fs::path& contentRoot) {
     s.folders.push_back(contentRoot / "fonts");
     s.folders.push_back("/usr/share/fonts");
     s.folders.push_back("/usr/local/share/fonts");
-    if (const char* home = std::getenv("HOME"); home && *home) s.folders.push_back(fs::path(home) / ".local/share/fonts");
+    if (const char* home = std::getenv("HOME"); home && *home)
+        s.folders.push_back(fs::path(home) / ".local/share/fonts");
     return s;
 }
 
@@ -80,8 +80,10 @@ FontChoice findFont(const FontSearch& search) {
     for (const char* name : partialCoverage)
         if (const fs::path* f = named(name)) {
             choice.file = *f;
-            choice.note = prefix + "no font covering Chinese, Japanese and Korean was found (install fonts-wqy-microhei); "
-                                   "using " + f->string() + ", which shows those letters as boxes";
+            choice.note = prefix +
+                          "no font covering Chinese, Japanese and Korean was found (install fonts-wqy-microhei); "
+                          "using " +
+                          f->string() + ", which shows those letters as boxes";
             return choice;
         }
     if (!files.empty()) {

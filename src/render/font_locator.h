@@ -11,8 +11,8 @@
 namespace gw::render {
 
 struct FontSearch {
-    std::filesystem::path overrideFile;                 // $GROUNDWORK_FONT; must exist when given
-    std::vector<std::filesystem::path> folders;         // searched through, in order
+    std::filesystem::path overrideFile;          // $GROUNDWORK_FONT; must exist when given
+    std::vector<std::filesystem::path> folders;  // searched through, in order
 };
 
 // The search as the game does it: the variable, <contentRoot>/fonts, /usr/share/fonts,

@@ -40,7 +40,8 @@ void KeyboardDriving::beginFrame() {
             break;
         case ControlScheme::SteeringWheel:
             if (steering)
-                car->setSteeringWheelAngle(float(int(right) - int(left)) * car->controlTuning.steeringWheelMaximumAngle);
+                car->setSteeringWheelAngle(float(int(right) - int(left)) *
+                                           car->controlTuning.steeringWheelMaximumAngle);
             break;
         case ControlScheme::Gyro:
             // The tilt steers, whether it comes from the device or from the arrows.

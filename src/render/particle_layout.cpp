@@ -39,9 +39,9 @@ Vec3 direction(uint32_t seed, uint32_t index, bool upper) {
 
 struct Motion {
     Vec3 velocity;
-    float drag = 0;       // share of speed lost per second
-    float fall = 0;       // share of gravity that pulls
-    float grow = 0;       // size added over the life, as a share
+    float drag = 0;  // share of speed lost per second
+    float fall = 0;  // share of gravity that pulls
+    float grow = 0;  // size added over the life, as a share
     Color endColor;
 };
 

@@ -12,7 +12,7 @@
 namespace gw::render {
 
 struct Particle {
-    Vec3 position;  // world
+    Vec3 position;   // world
     float size = 0;  // world units across
     Color color;
 };
@@ -24,9 +24,9 @@ struct ParticleRun {
     int burst = 0;
     bool loop = true;
     float elapsed = 0;  // seconds into the run
-    Vec3 origin;         // the effect's world position
-    Quat rotation;       // and its world rotation (pouring falls along it)
-    uint32_t seed = 0;   // keeps two effects side by side from moving in step
+    Vec3 origin;        // the effect's world position
+    Quat rotation;      // and its world rotation (pouring falls along it)
+    uint32_t seed = 0;  // keeps two effects side by side from moving in step
 };
 
 // The run of a playing effect as it stands; an effect that does not play has nothing to draw.

@@ -29,7 +29,8 @@ TexturePattern patternFor(std::string_view name) {
     std::vector<std::string> words = nameWords(name);
     if (any(words, {"track", "tracks", "tread", "treads", "chain", "crawler", "belt", "conveyor"}))
         return TexturePattern::Treads;
-    if (any(words, {"road", "asphalt", "stripe", "stripes", "lane", "marking", "hazard"})) return TexturePattern::Stripes;
+    if (any(words, {"road", "asphalt", "stripe", "stripes", "lane", "marking", "hazard"}))
+        return TexturePattern::Stripes;
     if (any(words, {"ground", "grass", "dirt", "sand", "soil", "mud", "gravel", "concrete", "terrain", "stone"}))
         return TexturePattern::Noise;
     if (any(words, {"brick", "bricks", "wall", "building", "house"})) return TexturePattern::Bricks;

@@ -261,8 +261,8 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(TextureLibrary& textures, s
                                                                   {1, 2, offsetof(ParticleVertex, corner)},
                                                                   {2, 1, offsetof(ParticleVertex, size)},
                                                                   {3, 4, offsetof(ParticleVertex, color)}});
-    r->lineStream_ =
-        GpuMesh::stream(sizeof(LineVertex), {{0, 3, offsetof(LineVertex, position)}, {1, 4, offsetof(LineVertex, color)}});
+    r->lineStream_ = GpuMesh::stream(sizeof(LineVertex),
+                                     {{0, 3, offsetof(LineVertex, position)}, {1, 4, offsetof(LineVertex, color)}});
     return r;
 }
 
@@ -299,7 +299,8 @@ void SceneRenderer::gather() {
     for (Renderer* r : rt->findObjectsOfType<Renderer>()) {
         if (!r->isVisible()) continue;
         Mat4 model = r->transform().localToWorldMatrix() * Mat4::trs(r->center, Quat::identity(), r->size);
-        Mat4 forNormals = r->transform().localToWorldMatrix() * Mat4::trs(r->center, Quat::identity(), safeScale(r->size));
+        Mat4 forNormals =
+            r->transform().localToWorldMatrix() * Mat4::trs(r->center, Quat::identity(), safeScale(r->size));
         MeshKey key{int(r->mesh), r->mesh == MeshShape::Capsule ? int(std::lround(capsuleCapFor(r->size) * 40)) : 0};
         for (const MaterialPtr& m : r->sharedMaterials()) {
             if (!m) continue;
@@ -325,7 +326,8 @@ void SceneRenderer::gather() {
     }
     if (sun) {
         sunDirection_ = sun->direction().normalized();
-        sunColor_ = Color{sun->color.r * sun->intensity, sun->color.g * sun->intensity, sun->color.b * sun->intensity, 1};
+        sunColor_ =
+            Color{sun->color.r * sun->intensity, sun->color.g * sun->intensity, sun->color.b * sun->intensity, 1};
     } else {
         sunDirection_ = Vec3{0.35f, -0.8f, 0.5f}.normalized();
         sunColor_ = Color{0.55f, 0.54f, 0.5f, 1};

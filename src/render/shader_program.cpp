@@ -10,7 +10,8 @@ namespace {
 
 std::string infoLog(GLuint object, bool isProgram) {
     GLint length = 0;
-    isProgram ? glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length) : glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    isProgram ? glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length)
+              : glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
     std::vector<char> text(size_t(std::max(length, 1)), '\0');
     isProgram ? glGetProgramInfoLog(object, length, nullptr, text.data())
               : glGetShaderInfoLog(object, length, nullptr, text.data());
@@ -103,9 +104,12 @@ void ShaderProgram::setMat3(const char* u, const float* m) {
 void ShaderProgram::setArray(const char* u, const float* values, int count, int components) {
     int l = location(u);
     if (l < 0 || count <= 0) return;
-    if (components == 3) glUniform3fv(l, count, values);
-    else if (components == 4) glUniform4fv(l, count, values);
-    else if (components == 1) glUniform1fv(l, count, values);
+    if (components == 3)
+        glUniform3fv(l, count, values);
+    else if (components == 4)
+        glUniform4fv(l, count, values);
+    else if (components == 1)
+        glUniform1fv(l, count, values);
 }
 
 }  // namespace gw::render

@@ -117,7 +117,8 @@ std::vector<float> synthesize(SoundKind kind, int rate, float seconds) {
     return {};
 }
 
-SoundBank::SoundBank(fs::path soundsFolder, int sampleRate) : folder_(std::move(soundsFolder)), sampleRate_(sampleRate) {
+SoundBank::SoundBank(fs::path soundsFolder, int sampleRate)
+    : folder_(std::move(soundsFolder)), sampleRate_(sampleRate) {
     for (SoundKind k : {SoundKind::EngineHum, SoundKind::Horn, SoundKind::Click, SoundKind::Tick, SoundKind::Jingle,
                         SoundKind::Silence})
         standIns_[k] = std::make_shared<Sound>(Sound{k, synthesize(k, sampleRate_)});

@@ -16,8 +16,8 @@ namespace gw::render {
 std::u32string decodeUtf8(std::string_view text);
 
 struct LineMetrics {
-    float ascender = 0;   // pixels above the baseline
-    float descender = 0;  // pixels below it (positive)
+    float ascender = 0;    // pixels above the baseline
+    float descender = 0;   // pixels below it (positive)
     float lineHeight = 0;  // baseline to baseline
 };
 

@@ -52,9 +52,9 @@ std::unique_ptr<UiRenderer> UiRenderer::create(TextureLibrary& textures, Font* f
     r->textures_ = &textures;
     r->font_ = font;
     if (!(r->shader_ = ShaderProgram::build("UI", uiVertex, uiFragment, error))) return nullptr;
-    r->stream_ = GpuMesh::stream(sizeof(UiVertex), {{0, 2, offsetof(UiVertex, position)},
-                                                    {1, 2, offsetof(UiVertex, uv)},
-                                                    {2, 4, offsetof(UiVertex, color)}});
+    r->stream_ = GpuMesh::stream(
+        sizeof(UiVertex),
+        {{0, 2, offsetof(UiVertex, position)}, {1, 2, offsetof(UiVertex, uv)}, {2, 4, offsetof(UiVertex, color)}});
     if (font) r->atlas_ = Texture::greyscale(Font::atlasSize, Font::atlasSize);
     return r;
 }

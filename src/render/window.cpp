@@ -1,32 +1,34 @@
 #include "render/window.h"
 
-#include <SDL2/SDL.h>
 #include <GL/glcorearb.h>
+#include <SDL2/SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <cstdlib>
 #include <map>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
+#include <string>
+#include <vector>
 
 namespace gw::render {
 
 namespace {
 
-// The GL driver keeps what it allocates while the window opens until the process ends, and by
-// then it has been unloaded, so the leak checker of sanitizer builds cannot tell it from ours:
-// those allocations are left out of its count.
-struct DriverAllocations {
-#if defined(__SANITIZE_ADDRESS__)
-    DriverAllocations() { __lsan_disable(); }
-    ~DriverAllocations() { __lsan_enable(); }
-#else
-    DriverAllocations() {}
-#endif
-    DriverAllocations(const DriverAllocations&) = delete;
-    DriverAllocations& operator=(const DriverAllocations&) = delete;
-};
+// Once a window is open, the libraries SDL and the GL driver loaded for it stay loaded until the
+// process ends. The driver keeps tables in its own memory that live as long as it does; unloaded
+// when the window closes, it would leave them behind with nothing pointing at them (which the leak
+// checker of sanitizer builds rightly reports), and a window opened again would load it afresh.
+void keepLoadedLibraries() {
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            if (info->dlpi_name && *info->dlpi_name)
+                static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    for (const std::string& name : names) dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
 
 bool isOffscreenDriver(const std::string& name) { return name == "offscreen" || name == "dummy"; }
 
@@ -75,7 +77,7 @@ struct Window::Impl {
     SDL_GLContext context = nullptr;
     SDL_Sensor* accelerometer = nullptr;
     std::map<SDL_FingerID, int> fingers;  // SDL's finger ids to ours (1, 2, ...)
-    bool screenSaverAllowed = true;
+    bool screenSaverAllowed = false;  // SDL holds the screen saver off until told otherwise
     ~Impl() {
         if (accelerometer) SDL_SensorClose(accelerometer);
         if (context) SDL_GL_DeleteContext(context);
@@ -108,7 +110,6 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
 
-    DriverAllocations uncounted;
     const char* requested = std::getenv("SDL_VIDEODRIVER");
     bool chosen = requested && *requested;
     auto window = std::unique_ptr<Window>(new Window());
@@ -155,6 +156,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
         return nullptr;
     }
     SDL_GL_MakeCurrent(im.window, im.context);
+    keepLoadedLibraries();
     bool swapOk = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
     window->vsync_ = swapOk && !window->offscreen_;
@@ -246,7 +248,7 @@ std::vector<WindowEvent> Window::pollEvents() {
             case SDL_FINGERUP: {
                 int id = impl_->fingerId(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
                 if (id < 0) break;
-                w.kind = e.type == SDL_FINGERDOWN   ? WindowEvent::Kind::PointerDown
+                w.kind = e.type == SDL_FINGERDOWN ? WindowEvent::Kind::PointerDown
                          : e.type == SDL_FINGERUP ? WindowEvent::Kind::PointerUp
                                                   : WindowEvent::Kind::PointerMove;
                 w.pointer = id;

@@ -11,8 +11,8 @@ namespace gw::render {
 
 struct WindowEvent {
     enum class Kind {
-        Quit,         // the window was closed
-        FocusLost,    // another window took the keyboard: the app goes to the background
+        Quit,       // the window was closed
+        FocusLost,  // another window took the keyboard: the app goes to the background
         FocusGained,
         Resized,      // size: the new drawable size
         PointerDown,  // pointer: 0 the mouse's left button, 1.. fingers

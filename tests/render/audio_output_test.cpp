@@ -195,7 +195,7 @@ TEST(AudioMixer, GainChangesGlideOverABuffer) {
     mixer.mix(out.data(), 100);
     mixer.setGain(1, {0, 0});
     mixer.mix(out.data(), 100);
-    EXPECT_GT(out[0], 0.9f);   // starts where it was
+    EXPECT_GT(out[0], 0.9f);            // starts where it was
     EXPECT_NEAR(out[2 * 99], 0, 1e-6);  // and arrives by the end
     EXPECT_NEAR(out[2 * 50], 0.49f, 0.02f);
 }

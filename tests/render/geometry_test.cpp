@@ -14,7 +14,8 @@ namespace gw::render {
 namespace {
 
 TEST(MeshBuilder, EveryPrimitiveFitsTheUnitCubeAndWindsOutwards) {
-    for (MeshShape shape : {MeshShape::Box, MeshShape::Cylinder, MeshShape::Sphere, MeshShape::Plane, MeshShape::Capsule}) {
+    for (MeshShape shape :
+         {MeshShape::Box, MeshShape::Cylinder, MeshShape::Sphere, MeshShape::Plane, MeshShape::Capsule}) {
         MeshData m = buildMesh(shape, 0.25f);
         ASSERT_FALSE(m.indices.empty()) << int(shape);
         ASSERT_EQ(m.indices.size() % 3, 0u);
@@ -33,7 +34,8 @@ TEST(MeshBuilder, EveryPrimitiveFitsTheUnitCubeAndWindsOutwards) {
         }
         // Each triangle turns round its own normals: the renderer culls the far side by it.
         for (size_t i = 0; i < m.indices.size(); i += 3) {
-            const MeshVertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]], &c = m.vertices[m.indices[i + 2]];
+            const MeshVertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]],
+                             &c = m.vertices[m.indices[i + 2]];
             Vec3 face = Vec3::cross(b.position - a.position, c.position - a.position);
             ASSERT_GT(face.length(), 1e-7f) << int(shape) << " triangle " << i / 3 << " has no area";
             EXPECT_GT(Vec3::dot(face, a.normal + b.normal + c.normal), 0) << int(shape) << " triangle " << i / 3;
@@ -93,8 +95,8 @@ TEST(UiShapes, FillsCoverTheirShareOfTheImage) {
         {FillMethod::Vertical, 1, 0.25f, {110, 115}, {110, 30}},
         {FillMethod::Radial360, 0, 0.25f, {50, 30}, {170, 30}},    // from the bottom, clockwise: the bottom-left
         {FillMethod::Radial360, 0, 0.75f, {170, 110}, {170, 30}},  // round to the top-right, the bottom-right left out
-        {FillMethod::Radial90, 0, 0.5f, {20, 110}, {200, 30}},     // from the bottom-left corner, up its left edge first
-        {FillMethod::Radial180, 0, 0.5f, {20, 100}, {200, 100}},   // from the bottom edge, the left half
+        {FillMethod::Radial90, 0, 0.5f, {20, 110}, {200, 30}},    // from the bottom-left corner, up its left edge first
+        {FillMethod::Radial180, 0, 0.5f, {20, 100}, {200, 100}},  // from the bottom edge, the left half
     };
     for (const Case& c : cases) {
         std::vector<UiVertex> t;
@@ -127,9 +129,11 @@ TEST(UiShapes, FillsCoverTheirShareOfTheImage) {
 
 TEST(UiShapes, TextureCoordinatesSpanTheImagesRectangle) {
     std::vector<UiVertex> t;
-    appendShape(t, SpriteShape::Rect, {0, 0, 50, 20}, {1, 1, 1, 1}, {ImageType::Filled, FillMethod::Horizontal, 0, 0.5f});
+    appendShape(t, SpriteShape::Rect, {0, 0, 50, 20}, {1, 1, 1, 1},
+                {ImageType::Filled, FillMethod::Horizontal, 0, 0.5f});
     for (const UiVertex& v : t) {
-        EXPECT_NEAR(v.uv.x, v.position.x / 50, 1e-5);  // a cut fill shows its part of the picture, not all of it squeezed
+        EXPECT_NEAR(v.uv.x, v.position.x / 50,
+                    1e-5);  // a cut fill shows its part of the picture, not all of it squeezed
         EXPECT_NEAR(v.uv.y, v.position.y / 20, 1e-5);
     }
 }
@@ -166,13 +170,11 @@ TEST(ParticleLayout, AnEffectsParticlesAreBornAtItsRateAndLiveTheirLifetime) {
         float elapsed;
         size_t alive;
     } cases[] = {
-        {0, 5 + 1},      // the burst and the first of the stream
-        {0.55f, 5 + 6},  // born at 0, 0.1, ... 0.5
-        {1.95f, 5 + 20},
-        {2.5f, 20},      // the burst has died; born 0.6 .. 2.5
-        {4.5f, 4},       // emission stopped at 3 s: born 2.6 .. 2.9 still live
-        {5.1f, 0},
-        {-1, 0},         // not playing
+        {0, 5 + 1},                   // the burst and the first of the stream
+        {0.55f, 5 + 6},               // born at 0, 0.1, ... 0.5
+        {1.95f, 5 + 20}, {2.5f, 20},  // the burst has died; born 0.6 .. 2.5
+        {4.5f, 4},                    // emission stopped at 3 s: born 2.6 .. 2.9 still live
+        {5.1f, 0},       {-1, 0},     // not playing
     };
     for (const Case& c : cases) EXPECT_EQ(layoutParticles(dust(c.elapsed)).size(), c.alive) << c.elapsed;
 

@@ -81,7 +81,9 @@ protected:
         go->addComponent<UiImage>();
         auto* b = go->addComponent<UiButton>();
         SceneAction action{&recorder->gameObject(), "PauseRecorder", method, argument};
-        (std::string(event) == "press" ? b->onPress : std::string(event) == "release" ? b->onRelease : b->onClick)
+        (std::string(event) == "press"     ? b->onPress
+         : std::string(event) == "release" ? b->onRelease
+                                           : b->onClick)
             .addAction(action);
         return b;
     }
@@ -188,7 +190,8 @@ TEST_F(InputTranslatorTest, EscapeWorksThePauseButtonsOnScreen) {
     EXPECT_EQ(recorder->calls, (std::vector<std::string>{"pauseGame", "pauseElements 2"}));
 
     // Buttons the player cannot reach are not pressed either.
-    for (int i = 1; i < canvas->transform().childCount(); ++i) canvas->transform().child(i)->gameObject().setActive(false);
+    for (int i = 1; i < canvas->transform().childCount(); ++i)
+        canvas->transform().child(i)->gameObject().setActive(false);
     pause->setInteractable(false);
     translator.handle(key(WindowEvent::Kind::KeyDown, Key::Escape));
     EXPECT_EQ(recorder->calls.size(), 2u);
@@ -204,7 +207,7 @@ TEST_F(InputTranslatorTest, TheArrowKeysTiltTheDeviceGraduallyWhenItHasNoAcceler
     EXPECT_NEAR(tiltAfter(0.1f).x, 0.25f, 1e-3);
     Vec3 full = tiltAfter(1);
     EXPECT_NEAR(full.x, InputTranslator::fullKeyTilt, 1e-4);
-    EXPECT_NEAR(full.length(), 1, 1e-4);  // still one g, turned
+    EXPECT_NEAR(full.length(), 1, 1e-4);                         // still one g, turned
     translator.handle(key(WindowEvent::Kind::KeyDown, Key::A));  // left and right together: level
     EXPECT_NEAR(tiltAfter(1).x, 0, 1e-4);
     translator.handle(key(WindowEvent::Kind::KeyUp, Key::RightArrow));

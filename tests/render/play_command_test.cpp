@@ -93,9 +93,11 @@ TEST_F(PlayCommand, WithoutADisplayTheGameSaysSoAndRunsHeadless) {
         const char* says;
     } cases[] = {{"", "there is no display to open a window on"}, {"nosuchdisplay", "no display could be opened"}};
     for (const Case& c : cases) {
-        CommandResult r = runGroundwork({"play", "--frames", "3", "--data-dir", data()},
-                                        {{"SDL_VIDEODRIVER", c.driver}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""},
-                                         {"GROUNDWORK_CONTENT", fixtures.string()}});
+        CommandResult r =
+            runGroundwork({"play", "--frames", "3", "--data-dir", data()}, {{"SDL_VIDEODRIVER", c.driver},
+                                                                            {"DISPLAY", ""},
+                                                                            {"WAYLAND_DISPLAY", ""},
+                                                                            {"GROUNDWORK_CONTENT", fixtures.string()}});
         EXPECT_EQ(r.exitCode, 0) << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
         EXPECT_NE(r.output.find("; running headless"), std::string::npos) << r.output;
@@ -105,9 +107,9 @@ TEST_F(PlayCommand, WithoutADisplayTheGameSaysSoAndRunsHeadless) {
 
 TEST_F(PlayCommand, AScreenshotNeedsNoDisplayAtAll) {
     fs::path file = folder / "boot.png";
-    CommandResult r = runGroundwork({"play", "--window", "320x200", "--screenshot", file.string(), "--data-dir", data()},
-                                    {{"SDL_VIDEODRIVER", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""},
-                                     {"GROUNDWORK_CONTENT", fixtures.string()}});
+    CommandResult r = runGroundwork(
+        {"play", "--window", "320x200", "--screenshot", file.string(), "--data-dir", data()},
+        {{"SDL_VIDEODRIVER", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"GROUNDWORK_CONTENT", fixtures.string()}});
     EXPECT_EQ(r.exitCode, 0) << r.output;
     ImageRgba shot;
     std::string error;

@@ -42,7 +42,8 @@ protected:
         Log::clear();
         MaterialLibrary::reset();
         std::string error;
-        client = GraphicalClient::open(rt, {.width = 160, .height = 120, .allowOffscreen = true, .audio = false}, error);
+        client =
+            GraphicalClient::open(rt, {.width = 160, .height = 120, .allowOffscreen = true, .audio = false}, error);
         ASSERT_TRUE(client) << error;
     }
     void TearDown() override {
@@ -121,9 +122,9 @@ TEST_F(RendererTest, CamerasClearTheWayTheySay) {
     c->clearFlags = ClearFlags::Skybox;
     ImageRgba sky = frame();
     Color top = sky.atFromBottom(80, 115), horizon = sky.atFromBottom(80, 60), below = sky.atFromBottom(80, 5);
-    EXPECT_GT(top.b, top.r);                   // blue overhead
+    EXPECT_GT(top.b, top.r);                          // blue overhead
     EXPECT_GT(horizon.r + horizon.g, top.r + top.g);  // paler at the horizon
-    EXPECT_GT(below.r, below.b);               // the ground's brown under it
+    EXPECT_GT(below.r, below.b);                      // the ground's brown under it
 }
 
 TEST_F(RendererTest, ABoxShowsItsMaterialColourLitAndShadedByTheSun) {
@@ -304,7 +305,8 @@ TEST_F(RendererTest, TextsAreDrawnInsideTheirRectangles) {
     int inside = 0, outside = 0;
     for (int y = 0; y < 120; ++y)
         for (int x = 0; x < 160; ++x)
-            if (colorDistance(shot.atFromBottom(x, y), black) > 0.3f) (x < 80 && y >= 30 && y < 90 ? inside : outside)++;
+            if (colorDistance(shot.atFromBottom(x, y), black) > 0.3f)
+                (x < 80 && y >= 30 && y < 90 ? inside : outside)++;
     EXPECT_GT(inside, 30);
     EXPECT_EQ(outside, 0);
 }

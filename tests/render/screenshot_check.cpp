@@ -123,8 +123,10 @@ std::string blankness(const ImageRgba& shot) {
     }
     size_t total = size_t(shot.width) * size_t(shot.height), most = 0;
     for (auto& [k, n] : counts) most = std::max(most, n);
-    if (counts.size() < 4) return "the screenshot holds only " + std::to_string(counts.size()) + " colours";
-    if (most > total * 95 / 100) return "one colour covers " + std::to_string(most * 100 / total) + "% of the screenshot";
+    if (counts.size() < 3) return "the screenshot holds only " + std::to_string(counts.size()) + " colours";
+    // A loading screen is mostly one colour, but its title, bar and text take a few per cent.
+    if (most * 1000 > total * 995)
+        return "one colour covers " + std::to_string(most * 100 / total) + "% of the screenshot";
     return {};
 }
 
@@ -153,6 +155,7 @@ ShotCheck checkShot(const ImageRgba& shot) {
             SpriteLook look = spriteLook(img->sprite);
             Color expected = times(look.base, img->color);
             UiArea part = filledPart(*img, item.pixels);
+            if (part.width < 2 || part.height < 2) continue;  // filled to nothing (yet)
             float share = innerShare(look.shape);
             int samples = 0, wrong = 0, plain = 0;
             std::string firstWrong;
@@ -196,6 +199,10 @@ ShotCheck checkShot(const ImageRgba& shot) {
                     c.area.y + c.area.height > a.y)
                     hidden = true;
             if (hidden) continue;
+            // A text that lies off the screen (a row scrolled out of view) shows nothing to check.
+            float onScreenWidth = std::min(screen.width, a.x + a.width) - std::max(0.0f, a.x);
+            float onScreenHeight = std::min(screen.height, a.y + a.height) - std::max(0.0f, a.y);
+            if (onScreenWidth < 4 || onScreenHeight < 4) continue;
             int ink = 0, paper = 0;
             for (int y = int(std::max(0.0f, a.y)); y < int(std::min(screen.height, a.y + a.height)); ++y)
                 for (int x = int(std::max(0.0f, a.x)); x < int(std::min(screen.width, a.x + a.width)); ++x)

@@ -22,7 +22,7 @@ struct ShotCheck {
 // set to the screenshot's size.
 ShotCheck checkShot(const ImageRgba& shot);
 
-// Not blank: more than one colour, none covering nearly all of it. Empty when fine.
+// Not blank: a few colours, none covering nearly all of it. Empty when fine.
 std::string blankness(const ImageRgba& shot);
 
 // How far apart two colours are, the largest channel difference (alpha left out).

@@ -23,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path fixtures = fs::path(GW_SOURCE_DIR) / "tests/fixtures/render";
+const fs::path gameContent = fs::path(GW_SOURCE_DIR) / "content";
 
 struct ShotCase {
     const char* name;
@@ -57,10 +58,10 @@ protected:
     ImageRgba shoot(const fs::path& content, int scene, int width, int height, double at = 1) {
         fs::path file = folder / "shot.png";
         std::string size = std::to_string(width) + "x" + std::to_string(height);
-        CommandResult r = runGroundwork({"play", "--scene", std::to_string(scene), "--window", size, "--screenshot",
-                                         file.string(), "--at", std::to_string(at), "--data-dir",
-                                         (folder / "data").string()},
-                                        {{"GROUNDWORK_CONTENT", content.string()}});
+        CommandResult r =
+            runGroundwork({"play", "--scene", std::to_string(scene), "--window", size, "--screenshot", file.string(),
+                           "--at", std::to_string(at), "--data-dir", (folder / "data").string()},
+                          {{"GROUNDWORK_CONTENT", content.string()}});
         EXPECT_FALSE(r.timedOut) << r.output;
         EXPECT_EQ(r.exitCode, 0) << r.output;
         ImageRgba shot;
@@ -97,24 +98,45 @@ TEST_P(SceneScreenshots, ShowTheSceneWhereItPutsIt) {
     replay(c.content, c.scene, shot);
     ShotCheck check = checkShot(shot);
     EXPECT_TRUE(check.failures.empty()) << joined(check.failures);
-    for (const std::string& path : c.mustSee) EXPECT_THAT(check.checked, ::testing::Contains(path)) << joined(check.checked);
+    for (const std::string& path : c.mustSee)
+        EXPECT_THAT(check.checked, ::testing::Contains(path)) << joined(check.checked);
+    std::cout << c.name << " checked:" << joined(check.checked) << "\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, SceneScreenshots,
-    ::testing::Values(
-        ShotCase{"boot", fixtures, 0, 640, 360,
-                 {"Canvas/Background", "Canvas/Title", "Canvas/ProgressBar", "Canvas/ProgressBar/Fill",
-                  "Canvas/Excavator", "Canvas/LoadingText"}},
-        ShotCase{"menu", fixtures, 1, 640, 360,
-                 {"Canvas/Title", "Canvas/Panel", "Canvas/Panel/Play", "Canvas/Panel/Play/Caption",
-                  "Canvas/Panel/Settings/Caption", "Canvas/Panel/Quit/Caption", "Canvas/Panel/Start", "Canvas/Next"}},
-        // Another shape of window: the canvas scales to it.
-        ShotCase{"menu_square", fixtures, 1, 600, 600,
-                 {"Canvas/Panel/Play", "Canvas/Panel/Play/Caption", "Canvas/Panel/Quit", "Canvas/Next"}},
-        ShotCase{"level", fixtures, 2, 640, 360,
-                 {"HUD/TaskBar", "HUD/TaskBar/Fill", "HUD/Pause", "HUD/Pause/Caption", "HUD/SteerLeft",
-                  "HUD/SteerRight", "HUD/Gas", "HUD/Brake", "HUD/Speed"}}),
+    ::testing::Values(ShotCase{"boot",
+                               fixtures,
+                               0,
+                               640,
+                               360,
+                               {"Canvas/Background", "Canvas/Title", "Canvas/ProgressBar", "Canvas/ProgressBar/Fill",
+                                "Canvas/Excavator", "Canvas/LoadingText"}},
+                      ShotCase{"menu",
+                               fixtures,
+                               1,
+                               640,
+                               360,
+                               {"Canvas/Title", "Canvas/Panel", "Canvas/Panel/Play", "Canvas/Panel/Play/Caption",
+                                "Canvas/Panel/Settings/Caption", "Canvas/Panel/Quit/Caption", "Canvas/Panel/Start",
+                                "Canvas/Next"}},
+                      // Another shape of window: the canvas scales to it.
+                      ShotCase{"menu_square",
+                               fixtures,
+                               1,
+                               600,
+                               600,
+                               {"Canvas/Panel/Play", "Canvas/Panel/Play/Caption", "Canvas/Panel/Quit", "Canvas/Next"}},
+                      ShotCase{"level",
+                               fixtures,
+                               2,
+                               640,
+                               360,
+                               {"HUD/TaskBar", "HUD/TaskBar/Fill", "HUD/Pause", "HUD/Pause/Caption", "HUD/SteerLeft",
+                                "HUD/SteerRight", "HUD/Gas", "HUD/Brake", "HUD/Speed"}},
+        ShotCase{"game_boot", gameContent, 0, 640, 360, {}},
+        ShotCase{"game_main_menu", gameContent, 82, 640, 360, {}},
+        ShotCase{"game_level", gameContent, 1, 640, 360, {}}),
     [](const ::testing::TestParamInfo<ShotCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Screenshots, LevelShowsItsMachinesInTheirColoursAndTheMinimapInItsCorner) {

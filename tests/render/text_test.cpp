@@ -24,11 +24,17 @@ TEST(Utf8, DecodesEveryScriptAndReplacesBrokenBytes) {
         {"Играть", U"Играть"},
         {"設定", U"設定"},
         {"시작", U"시작"},
-        {"a\xF0\x9F\x9A\x9C" "b", U"a\U0001F69Cb"},  // a tractor, four bytes
-        {"a\xFF" "b", U"a\uFFFDb"},                  // no such lead byte
-        {"a\xE8\xA8" "b", U"a\uFFFDb"},              // cut short
-        {"\xC0\x80", U"\uFFFD"},                     // an overlong zero
-        {"\xED\xA0\x80", U"\uFFFD"},                 // a surrogate
+        {"a\xF0\x9F\x9A\x9C"
+         "b",
+         U"a\U0001F69Cb"},  // a tractor, four bytes
+        {"a\xFF"
+         "b",
+         U"a\uFFFDb"},  // no such lead byte
+        {"a\xE8\xA8"
+         "b",
+         U"a\uFFFDb"},                // cut short
+        {"\xC0\x80", U"\uFFFD"},      // an overlong zero
+        {"\xED\xA0\x80", U"\uFFFD"},  // a surrogate
         {"end\xE8", U"end\uFFFD"},
     };
     for (const Case& c : cases) EXPECT_EQ(decodeUtf8(c.text), c.expected) << c.text;
@@ -58,10 +64,10 @@ TEST(TextLayout, BreaksLinesToFitTheWidth) {
         {"start the engine", 200, {U"start the engine"}},
         {"start the engine", 100, {U"start the", U"engine"}},
         {"start the engine", 60, {U"start", U"the", U"engine"}},
-        {"excavator", 50, {U"excav", U"ator"}},      // a word longer than the line is cut
-        {"上に上げる", 30, {U"上に上", U"げる"}},     // no spaces: between any two letters
+        {"excavator", 50, {U"excav", U"ator"}},    // a word longer than the line is cut
+        {"上に上げる", 30, {U"上に上", U"げる"}},  // no spaces: between any two letters
         {"one\ntwo", 200, {U"one", U"two"}},
-        {"wide   ", 40, {U"wide"}},                 // trailing spaces take no room
+        {"wide   ", 40, {U"wide"}},  // trailing spaces take no room
     };
     for (const Case& c : cases) {
         std::u32string text = decodeUtf8(c.text);
