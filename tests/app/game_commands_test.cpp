@@ -1,8 +1,10 @@
 // The `play` and `sim` commands and the game set-up they share: data folders, the preference
 // store, the build list, exit codes and what they print.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -168,12 +170,23 @@ TEST_F(GameCommands, PlayRefusesBadArguments) {
 
 TEST_F(GameCommands, PlayEndsCleanlyOnAnInterrupt) {
     useContent(fixtures);
-    std::thread interrupter([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        std::raise(SIGINT);
+    // Until play has put up its own handler (a slow start under the sanitizers), an early
+    // interrupt must not end the test process: swallow it, and keep interrupting until play ends.
+    struct sigaction swallow {}, previous{};
+    swallow.sa_handler = [](int) {};
+    sigemptyset(&swallow.sa_mask);
+    sigaction(SIGINT, &swallow, &previous);
+    std::atomic<bool> done{false};
+    std::thread interrupter([&done] {
+        while (!done) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (!done) std::raise(SIGINT);
+        }
     });
-    int code = runPlay({"--data-dir", (dir / "data").string()});
+    int code = runPlay({"--seconds", "30", "--data-dir", (dir / "data").string()});
+    done = true;
     interrupter.join();
+    sigaction(SIGINT, &previous, nullptr);
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(Log::contains("frames (interrupted)"));
 }
