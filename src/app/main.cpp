@@ -7,7 +7,8 @@
 
 static void usage() {
     std::fprintf(stderr,
-                 "usage: groundwork [play] [--headless] [--scene N] [--seconds S] [--frames N] [--data-dir DIR]\n"
+                 "usage: groundwork [play] [--headless] [--window WxH] [--scene N] [--seconds S] [--frames N]\n"
+                 "                         [--data-dir DIR] [--screenshot FILE --at SECONDS]\n"
                  "       groundwork sim SCRIPT [--data-dir DIR]\n"
                  "       groundwork validate [PATH]\n");
 }

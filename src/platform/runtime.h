@@ -103,6 +103,8 @@ public:
     template <class T>
     T& addService(std::unique_ptr<T> s) {
         T& ref = *s;
+        if constexpr (std::is_base_of_v<FrameSystem, T>)
+            if (T* old = service<T>()) removeSystem(old);  // the one replaced leaves the frame too
         services_[typeid(T)] = std::shared_ptr<void>(std::move(s));
         if constexpr (std::is_base_of_v<FrameSystem, T>) addSystem(&ref);
         return ref;

@@ -77,7 +77,7 @@ struct Window::Impl {
     SDL_GLContext context = nullptr;
     SDL_Sensor* accelerometer = nullptr;
     std::map<SDL_FingerID, int> fingers;  // SDL's finger ids to ours (1, 2, ...)
-    bool screenSaverAllowed = false;  // SDL holds the screen saver off until told otherwise
+    bool screenSaverAllowed = false;      // SDL holds the screen saver off until told otherwise
     ~Impl() {
         if (accelerometer) SDL_SensorClose(accelerometer);
         if (context) SDL_GL_DeleteContext(context);

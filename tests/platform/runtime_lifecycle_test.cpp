@@ -548,3 +548,26 @@ TEST(FrameSystems, OneAddedMidFrameJoinsAtTheNextFrame) {
 
 }  // namespace
 }  // namespace gw
+
+namespace gw {
+namespace {
+
+struct TickingService : FrameSystem {
+    int* ticks;
+    explicit TickingService(int* t) : ticks(t) {}
+    void endFrame() override { ++*ticks; }
+};
+
+TEST(FrameSystems, AServiceReplacedByANewOneLeavesTheFrame) {
+    Runtime rt;
+    int oldTicks = 0, newTicks = 0;
+    rt.addService(std::make_unique<TickingService>(&oldTicks));
+    rt.frame(0.02f);
+    rt.addService(std::make_unique<TickingService>(&newTicks));  // the first one is freed here
+    rt.frame(0.02f);
+    EXPECT_EQ(oldTicks, 1);
+    EXPECT_EQ(newTicks, 1);
+}
+
+}  // namespace
+}  // namespace gw

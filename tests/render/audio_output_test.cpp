@@ -17,6 +17,7 @@
 #include "platform/physics/car_controller.h"
 #include "platform/runtime.h"
 #include "platform/transform.h"
+#include "render/audio_device.h"
 #include "render/audio_mixer.h"
 #include "render/audio_output.h"
 #include "render/sound_bank.h"
@@ -198,6 +199,21 @@ TEST(AudioMixer, GainChangesGlideOverABuffer) {
     EXPECT_GT(out[0], 0.9f);            // starts where it was
     EXPECT_NEAR(out[2 * 99], 0, 1e-6);  // and arrives by the end
     EXPECT_NEAR(out[2 * 50], 0.49f, 0.02f);
+}
+
+TEST(AudioDevice, OpensTheSoundCardOrSaysWhyNot) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string error;
+    auto device = AudioDevice::open("/nonexistent", error);
+    ASSERT_TRUE(device) << error;
+    EXPECT_EQ(device->driver(), "dummy");
+    EXPECT_GT(device->bank().sampleRate(), 8000);
+    device.reset();
+
+    setenv("SDL_AUDIODRIVER", "nosuchcard", 1);
+    EXPECT_EQ(AudioDevice::open("/nonexistent", error), nullptr);
+    EXPECT_NE(error.find("no sound output"), std::string::npos) << error;
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 class AudioOutputTest : public ::testing::Test {

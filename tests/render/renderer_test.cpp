@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "offscreen.h"
 #include "platform/game_object.h"
@@ -15,6 +16,7 @@
 #include "platform/render_data/particle_effect.h"
 #include "platform/render_data/renderer.h"
 #include "platform/runtime.h"
+#include "platform/scene_loader.h"
 #include "platform/services/screen_capture.h"
 #include "platform/transform.h"
 #include "platform/ui/ui_canvas.h"
@@ -351,6 +353,63 @@ TEST_F(RendererTest, ResizingTheWindowResizesTheUiScreenAndTheCapture) {
     ImageRgba shot = frame();
     EXPECT_EQ(shot.width, 200);
     EXPECT_EQ(shot.height, 100);
+}
+
+// Pictures from the content folder: sprites/NAME.png for UI images, textures/NAME.png for materials.
+class RendererWithContentTest : public RendererTest {
+protected:
+    void SetUp() override {
+        root = makeTempFolder();
+        fs::create_directories(root / "sprites");
+        fs::create_directories(root / "textures");
+        // Red over blue: which way up it lands shows.
+        ImageRgba picture(8, 8);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) picture.set(x, y, y < 4 ? red : blue);
+        std::string error;
+        ASSERT_TRUE(writePng(root / "sprites/flag.png", picture, error)) << error;
+        ASSERT_TRUE(writePng(root / "textures/flag.png", picture, error)) << error;
+        std::ofstream(root / "sprites/broken.png") << "not a picture";
+        rt.addService(std::make_unique<SceneLoader>(root));
+        RendererTest::SetUp();
+    }
+    void TearDown() override {
+        RendererTest::TearDown();
+        fs::remove_all(root);
+    }
+    fs::path root;
+};
+
+TEST_F(RendererWithContentTest, ASpritesPictureShowsTheRightWayUp) {
+    camera();
+    GameObject* image = element(canvas(), {40, 20}, {80, 80});
+    image->addComponent<UiImage>()->sprite = "flag";
+    ImageRgba shot = frame();
+    EXPECT_LT(colorDistance(shot.atFromBottom(80, 80), red), 0.05f);  // the picture's top at the top
+    EXPECT_LT(colorDistance(shot.atFromBottom(80, 40), blue), 0.05f);
+}
+
+TEST_F(RendererWithContentTest, AMaterialsTextureFileIsDrawnOnItsSurface) {
+    camera();
+    MaterialPtr m = material(white);
+    m->setMainTexture("flag");
+    box({0, 0, 0}, {3, 3, 0.1f}, m);  // its front face: texture v runs up the face
+    ImageRgba shot = frame();
+    Color top = shot.atFromBottom(80, 75), bottom = shot.atFromBottom(80, 45);
+    EXPECT_TRUE(sameHue(top, red) || sameHue(top, blue)) << toString(top);
+    EXPECT_TRUE(sameHue(bottom, red) || sameHue(bottom, blue)) << toString(bottom);
+    EXPECT_FALSE(sameHue(top, bottom)) << toString(top) << " " << toString(bottom);
+}
+
+TEST_F(RendererWithContentTest, ABrokenPictureIsReportedAndTheShapeStandsIn) {
+    camera();
+    GameObject* image = element(canvas(), {40, 20}, {80, 80});
+    auto* img = image->addComponent<UiImage>();
+    img->sprite = "broken";
+    img->color = green;
+    ImageRgba shot = frame();
+    EXPECT_TRUE(Log::contains("broken.png: not a readable PNG"));
+    EXPECT_LT(colorDistance(shot.atFromBottom(80, 60), green), 0.02f);
 }
 
 }  // namespace

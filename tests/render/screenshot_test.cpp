@@ -100,7 +100,6 @@ TEST_P(SceneScreenshots, ShowTheSceneWhereItPutsIt) {
     EXPECT_TRUE(check.failures.empty()) << joined(check.failures);
     for (const std::string& path : c.mustSee)
         EXPECT_THAT(check.checked, ::testing::Contains(path)) << joined(check.checked);
-    std::cout << c.name << " checked:" << joined(check.checked) << "\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -134,9 +133,10 @@ INSTANTIATE_TEST_SUITE_P(
                                360,
                                {"HUD/TaskBar", "HUD/TaskBar/Fill", "HUD/Pause", "HUD/Pause/Caption", "HUD/SteerLeft",
                                 "HUD/SteerRight", "HUD/Gas", "HUD/Brake", "HUD/Speed"}},
-        ShotCase{"game_boot", gameContent, 0, 640, 360, {}},
-        ShotCase{"game_main_menu", gameContent, 82, 640, 360, {}},
-        ShotCase{"game_level", gameContent, 1, 640, 360, {}}),
+                      // The game's own boot scene, main menu and first level, checked the same way.
+                      ShotCase{"game_boot", gameContent, 0, 640, 360, {}},
+                      ShotCase{"game_main_menu", gameContent, 82, 640, 360, {}},
+                      ShotCase{"game_level", gameContent, 1, 640, 360, {}}),
     [](const ::testing::TestParamInfo<ShotCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Screenshots, LevelShowsItsMachinesInTheirColoursAndTheMinimapInItsCorner) {
