@@ -17,7 +17,7 @@ std::filesystem::path& overridePath() {
     return path;
 }
 
-// An unset variable and an empty one mean the same thing, as in the XDG spec.
+// An unset variable and an empty one mean the same thing, as the XDG base-directory rules have it.
 const char* envOrNull(const char* name) {
     const char* value = std::getenv(name);
     return value && *value ? value : nullptr;

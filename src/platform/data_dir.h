@@ -9,7 +9,7 @@ namespace gw {
 // The data folder, resolved in this order:
 //   1. the override set by setDataDirectoryOverride() (the `--data-dir` flag),
 //   2. $GROUNDWORK_DATA_DIR,
-//   3. $XDG_DATA_HOME/groundwork (only if XDG_DATA_HOME is absolute, as the XDG spec says),
+//   3. $XDG_DATA_HOME/groundwork (only if XDG_DATA_HOME is absolute, as the XDG base-directory rules say),
 //   4. $HOME/.local/share/groundwork (HOME from the password database if unset).
 // Empty variables count as unset. The folder is created if missing; if that fails the error is
 // logged and the path is still returned, so the caller's own open fails and falls back cleanly.
