@@ -30,6 +30,14 @@ void minimapRotation::followPlayerMini(Transform* target) {
 }
 
 void minimapRotation::followPlayerMini() {
+    // After a hand-over the "Player" tag is on the next machine: the map goes with the driver.
+    Transform* tracked = playerTransform.get();
+    if (tracked && targetTransform.get() == tracked && !tracked->gameObject().compareTag("Player")) {
+        if (GameObject* now = findWithTag("Player")) {
+            playerTransform = &now->transform();
+            targetTransform = &now->transform();
+        }
+    }
     Transform* target = targetTransform.get();
     if (!target) return;
     Vec3 at = target->position();

@@ -1,6 +1,7 @@
 #pragma once
 // The minimap camera: ten seconds into the level it finds the machine being driven and from then
-// on stays over it, turned to its heading, five times a second.
+// on stays over it, turned to its heading, five times a second. When the level hands over to
+// another machine (the "Player" tag moves), the camera moves to that one.
 #include "platform/describe.h"
 #include "platform/ref.h"
 #include "platform/script.h"

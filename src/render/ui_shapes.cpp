@@ -45,6 +45,22 @@ Polygon ellipse(const UiArea& a) {
     return p;
 }
 
+// A band around the inside of the ellipse, as quads so that fills can cut it like any shape.
+std::vector<Polygon> ring(const UiArea& a) {
+    constexpr int n = 40;
+    float band = std::max(3.0f, 0.07f * std::min(a.width, a.height));
+    Vec2 c = a.center();
+    Vec2 outer{a.width / 2, a.height / 2};
+    Vec2 inner{std::max(0.0f, outer.x - band), std::max(0.0f, outer.y - band)};
+    std::vector<Polygon> quads;
+    for (int i = 0; i < n; ++i) {
+        float t0 = 2 * math::pi * float(i) / n, t1 = 2 * math::pi * float(i + 1) / n;
+        auto at = [&](float t, Vec2 r) { return Vec2{c.x + std::cos(t) * r.x, c.y + std::sin(t) * r.y}; };
+        quads.push_back({at(t0, inner), at(t0, outer), at(t1, outer), at(t1, inner)});
+    }
+    return quads;
+}
+
 Polygon rounded(const UiArea& a) {
     float r = 0.22f * std::min(a.width, a.height);
     if (r < 1) return rectPolygon(a);
@@ -244,7 +260,9 @@ SpriteLook spriteLook(std::string_view spriteName) {
         look.shape = SpriteShape::TriangleUp;
     else if (has(words, {"down", "lower"}))
         look.shape = SpriteShape::TriangleDown;
-    else if (has(words, {"circle", "round", "dot", "knob", "ball", "ring", "radial", "wheel", "handle"}))
+    else if (has(words, {"ring", "outline", "border"}))
+        look.shape = SpriteShape::Ring;
+    else if (has(words, {"circle", "round", "dot", "knob", "ball", "radial", "wheel", "handle"}))
         look.shape = SpriteShape::Circle;
     else if (has(words, {"bar", "fill", "progress", "loading", "background", "bg", "panel", "line", "rect", "square",
                          "fade", "screen", "slider"}))
@@ -266,6 +284,9 @@ void appendShape(std::vector<UiVertex>& out, SpriteShape shape, const UiArea& ar
             break;
         case SpriteShape::Circle:
             shapes.push_back(ellipse(area));
+            break;
+        case SpriteShape::Ring:
+            shapes = ring(area);
             break;
         case SpriteShape::Cross:
             shapes = cross(area);

@@ -138,6 +138,31 @@ TEST_F(Cameras, TheMinimapFindsTheMachineAfterTenSecondsAndFollowsItFiveTimesASe
     EXPECT_EQ(cam->transform().position(), (Vec3{5, 80, 7}));
     steps(6);
     EXPECT_EQ(cam->transform().position(), (Vec3{-3, 80, 2}));
+
+    // A hand-over moves the tag: the map goes to the machine now driven, not the parked one.
+    GameObject* mixer = rt.createObject("Mixer");
+    mixer->transform().setPosition({40, 0, -10});
+    truck->setTag("Untagged");
+    mixer->setTag("Player");
+    steps(11);
+    EXPECT_EQ(mini->playerTransform.get(), &mixer->transform());
+    EXPECT_EQ(cam->transform().position(), (Vec3{40, 80, -10}));
+}
+
+TEST_F(Cameras, TheMinimapKeepsAnObjectItWasToldToFollow) {
+    GameObject* truck = rt.createObject("Truck");
+    truck->setTag("Player");
+    GameObject* crane = rt.createObject("Crane");
+    crane->transform().setPosition({12, 0, 3});
+    GameObject* cam = rt.createObject("MinimapCamera");
+    cam->transform().setPosition({0, 80, 0});
+    auto* mini = cam->addComponent<minimapRotation>();
+    steps(1);
+    seconds(10.1f);
+    mini->followPlayerMini(&crane->transform());
+    truck->setTag("Untagged");
+    steps(11);
+    EXPECT_EQ(cam->transform().position(), (Vec3{12, 80, 3}));
 }
 
 TEST_F(Cameras, RestrictChangePositionHoldsTheStartingLocalPose) {

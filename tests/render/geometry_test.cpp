@@ -70,6 +70,7 @@ TEST(SpriteLook, TheNameChoosesTheShapeAndTheColour) {
         {"BoomUp", SpriteShape::TriangleUp, {1, 1, 1, 1}},
         {"close", SpriteShape::Cross, {1, 1, 1, 1}},
         {"steering_wheel", SpriteShape::Circle, {1, 1, 1, 1}},
+        {"frame_ring_yellow", SpriteShape::Ring, {0.98f, 0.82f, 0.15f, 1}},
         {"loading_bar_fill", SpriteShape::Rect, {1, 1, 1, 1}},
         {"shredded", SpriteShape::RoundedRect, {1, 1, 1, 1}},  // "red" inside a word is no colour
     };
@@ -125,6 +126,17 @@ TEST(UiShapes, FillsCoverTheirShareOfTheImage) {
     std::vector<UiVertex> simple;
     appendShape(simple, SpriteShape::Rect, area, {1, 1, 1, 1}, {ImageType::Simple, FillMethod::Horizontal, 0, 0.2f});
     EXPECT_NEAR(coveredArea(simple), whole, 1);
+}
+
+// A highlight ring drawn over a button must leave the button's face (its number, its name) visible.
+TEST(UiShapes, ARingCoversOnlyABandAtItsEdge) {
+    const UiArea area{0, 0, 160, 160};
+    std::vector<UiVertex> t;
+    appendShape(t, SpriteShape::Ring, area, {1, 1, 1, 1}, {});
+    float band = coveredArea(t) / (3.14159f * 80 * 80);
+    EXPECT_GT(band, 0.1f);
+    EXPECT_LT(band, 0.3f);
+    for (const UiVertex& v : t) EXPECT_GT(std::hypot(v.position.x - 80, v.position.y - 80), 80 - 12.0f);
 }
 
 TEST(UiShapes, TextureCoordinatesSpanTheImagesRectangle) {
