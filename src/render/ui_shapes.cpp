@@ -61,6 +61,29 @@ std::vector<Polygon> ring(const UiArea& a) {
     return quads;
 }
 
+// A five-pointed star as five convex kites round its centre, so that fills can cut it.
+std::vector<Polygon> star(Vec2 c, float radius) {
+    constexpr float inner = 0.4f;
+    std::vector<Polygon> kites;
+    for (int i = 0; i < 5; ++i) {
+        float tip = math::pi / 2 + 2 * math::pi * float(i) / 5;
+        auto at = [&](float angle, float r) { return Vec2{c.x + std::cos(angle) * r, c.y + std::sin(angle) * r}; };
+        kites.push_back({c, at(tip - math::pi / 5, radius * inner), at(tip, radius), at(tip + math::pi / 5, radius * inner)});
+    }
+    return kites;
+}
+
+std::vector<Polygon> starRow(const UiArea& a, int count) {
+    std::vector<Polygon> out;
+    float cell = a.width / float(count);
+    float radius = 0.48f * std::min(cell, a.height);
+    for (int i = 0; i < count; ++i) {
+        auto one = star({a.x + cell * (float(i) + 0.5f), a.y + a.height / 2}, radius);
+        out.insert(out.end(), one.begin(), one.end());
+    }
+    return out;
+}
+
 Polygon rounded(const UiArea& a) {
     float r = 0.22f * std::min(a.width, a.height);
     if (r < 1) return rectPolygon(a);
@@ -260,6 +283,10 @@ SpriteLook spriteLook(std::string_view spriteName) {
         look.shape = SpriteShape::TriangleUp;
     else if (has(words, {"down", "lower"}))
         look.shape = SpriteShape::TriangleDown;
+    else if (has(words, {"stars"}))
+        look.shape = SpriteShape::Stars;
+    else if (has(words, {"star"}))
+        look.shape = SpriteShape::Star;
     else if (has(words, {"ring", "outline", "border"}))
         look.shape = SpriteShape::Ring;
     else if (has(words, {"circle", "round", "dot", "knob", "ball", "radial", "wheel", "handle"}))
@@ -287,6 +314,12 @@ void appendShape(std::vector<UiVertex>& out, SpriteShape shape, const UiArea& ar
             break;
         case SpriteShape::Ring:
             shapes = ring(area);
+            break;
+        case SpriteShape::Star:
+            shapes = starRow(area, 1);
+            break;
+        case SpriteShape::Stars:
+            shapes = starRow(area, 3);
             break;
         case SpriteShape::Cross:
             shapes = cross(area);

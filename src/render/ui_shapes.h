@@ -2,7 +2,7 @@
 // How UI images look until there is art: a sprite name stands for a simple shape in a colour.
 // The name's words choose them — "button_blue" is a blue rounded button, "arrow_left" a triangle
 // pointing left, "close" a cross, "knob" a circle, "frame_ring" a hollow ring that leaves what it
-// surrounds visible — and the image's colour tints the result, as it
+// surrounds visible, "stars" three five-pointed stars in a row — and the image's colour tints the result, as it
 // would tint a white sprite. An image without a sprite is a plain rectangle of its colour.
 //
 // The shapes come out as triangles in pixels, cut to the image's fill amount the way the fill
@@ -16,7 +16,19 @@
 
 namespace gw::render {
 
-enum class SpriteShape { Rect, RoundedRect, Circle, Ring, TriangleLeft, TriangleRight, TriangleUp, TriangleDown, Cross };
+enum class SpriteShape {
+    Rect,
+    RoundedRect,
+    Circle,
+    Ring,
+    Star,
+    Stars,  // three in a row
+    TriangleLeft,
+    TriangleRight,
+    TriangleUp,
+    TriangleDown,
+    Cross
+};
 
 struct SpriteLook {
     SpriteShape shape = SpriteShape::Rect;

@@ -71,6 +71,8 @@ TEST(SpriteLook, TheNameChoosesTheShapeAndTheColour) {
         {"close", SpriteShape::Cross, {1, 1, 1, 1}},
         {"steering_wheel", SpriteShape::Circle, {1, 1, 1, 1}},
         {"frame_ring_yellow", SpriteShape::Ring, {0.98f, 0.82f, 0.15f, 1}},
+        {"stars_yellow", SpriteShape::Stars, {0.98f, 0.82f, 0.15f, 1}},
+        {"star", SpriteShape::Star, {1, 1, 1, 1}},
         {"loading_bar_fill", SpriteShape::Rect, {1, 1, 1, 1}},
         {"shredded", SpriteShape::RoundedRect, {1, 1, 1, 1}},  // "red" inside a word is no colour
     };
@@ -137,6 +139,17 @@ TEST(UiShapes, ARingCoversOnlyABandAtItsEdge) {
     EXPECT_GT(band, 0.1f);
     EXPECT_LT(band, 0.3f);
     for (const UiVertex& v : t) EXPECT_GT(std::hypot(v.position.x - 80, v.position.y - 80), 80 - 12.0f);
+}
+
+TEST(UiShapes, StarsSitSideBySideAndAFillShowsTheFirstOnes) {
+    const UiArea area{0, 0, 300, 100};
+    std::vector<UiVertex> all, first;
+    appendShape(all, SpriteShape::Stars, area, {1, 1, 1, 1}, {});
+    appendShape(first, SpriteShape::Stars, area, {1, 1, 1, 1}, {ImageType::Filled, FillMethod::Horizontal, 0, 1.0f / 3});
+    // A five-pointed star with inner radius 0.4 covers about 0.37 of its circle.
+    float oneStar = 0.5f * 5 * 2 * 48 * 48 * 0.4f * std::sin(3.14159f / 5);
+    EXPECT_NEAR(coveredArea(all), 3 * oneStar, 0.02f * oneStar);
+    EXPECT_NEAR(coveredArea(first), oneStar, 0.02f * oneStar);
 }
 
 TEST(UiShapes, TextureCoordinatesSpanTheImagesRectangle) {
