@@ -1,7 +1,8 @@
-// Frame time of the graphical client: a level-like scene (ground, an excavator with tracks and a
-// highlighted arm, a mixer drum, a boulder, a worker, glass, dust, a rope, a minimap camera and the
-// HUD) at 1280 x 720, drawn by Mesa's software renderer on SDL's offscreen display unless the
-// environment chooses another. Each iteration is one whole frame: the window's events, the game's
+// Frame time of the graphical client at 1280 x 720 (and 640 x 360), drawn by Mesa's software
+// renderer on SDL's offscreen display unless the environment chooses another, for two scenes: a
+// level-like fixture (ground, an excavator with tracks and a highlighted arm, a mixer drum, a
+// boulder, a worker, glass, dust, a rope, a minimap camera and the HUD) and the game's own road
+// level 1 with the shared town it loads. Each iteration is one whole frame: the window's events, the game's
 // frame with its drawing, the swap, and the wait until the picture is done. Reported: the median
 // and the worst frame, in milliseconds.
 //
@@ -22,14 +23,14 @@
 namespace gw {
 namespace {
 
-void frameTime(benchmark::State& state) {
+void frameTime(benchmark::State& state, const char* contentFolder, int buildIndex) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     const int width = int(state.range(0)), height = int(state.range(1));
     std::string error;
     auto game = app::openGame({.dataDirectory = {},
                                .temporaryData = true,
-                               .contentRoot = std::filesystem::path(GW_SOURCE_DIR) / "tests/fixtures/render"},
+                               .contentRoot = std::filesystem::path(GW_SOURCE_DIR) / contentFolder},
                               error);
     if (!game) {
         state.SkipWithError(error.c_str());
@@ -42,8 +43,8 @@ void frameTime(benchmark::State& state) {
         state.SkipWithError(("no window: " + error).c_str());
         return;
     }
-    if (!rt.scenes().loadScene(2)) {
-        state.SkipWithError("the level fixture does not load");
+    if (!rt.scenes().loadScene(buildIndex)) {
+        state.SkipWithError("the level does not load");
         return;
     }
     // Shaders compiled, meshes and textures made: the first frames are not what is measured.
@@ -70,7 +71,13 @@ void frameTime(benchmark::State& state) {
     state.SetLabel(client->description());
     client.reset();
 }
-BENCHMARK(frameTime)
+BENCHMARK_CAPTURE(frameTime, fixture, "tests/fixtures/render", 2)
+    ->Args({1280, 720})
+    ->Args({640, 360})
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(frameTime, roadLevel1, "content", 3)
     ->Args({1280, 720})
     ->Args({640, 360})
     ->Iterations(300)

@@ -111,7 +111,7 @@ layout(location = 0) in vec2 aPosition;
 out vec2 vNdc;
 void main() {
     vNdc = aPosition;
-    gl_Position = vec4(aPosition, 0.0, 1.0);
+    gl_Position = vec4(aPosition, 0.999999, 1.0);  // just inside the far plane: only what nothing covers is shaded
 }
 )";
 
@@ -286,6 +286,42 @@ PixelRect SceneRenderer::viewportOf(const Camera& camera, int width, int height)
     return r;
 }
 
+namespace {
+
+// Every mesh is a unit shape within the cube -0.5 .. 0.5, so its half-diagonal bounds it.
+float boundingRadius(const Mat4& model) {
+    float longest = 0;
+    for (int col = 0; col < 3; ++col)
+        longest = std::max(longest, Vec3{model.at(0, col), model.at(1, col), model.at(2, col)}.length());
+    return 0.8661f * longest;
+}
+
+// The six planes of a view-projection's frustum, inside where a x + b y + c z + d >= 0.
+struct Frustum {
+    float plane[6][4];
+};
+
+Frustum frustumOf(const Mat4& vp) {
+    Frustum f{};
+    for (int axis = 0; axis < 3; ++axis)
+        for (int side = 0; side < 2; ++side) {
+            float sign = side == 0 ? 1.0f : -1.0f;
+            float* p = f.plane[axis * 2 + side];
+            for (int col = 0; col < 4; ++col) p[col] = vp.at(3, col) + sign * vp.at(axis, col);
+        }
+    return f;
+}
+
+bool sphereInside(const Frustum& f, Vec3 c, float radius) {
+    for (const auto& p : f.plane) {
+        float length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+        if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -radius * length) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void SceneRenderer::gather() {
     drawCalls_ = drawCallsThisFrame_;
     drawCallsThisFrame_ = 0;
@@ -304,7 +340,8 @@ void SceneRenderer::gather() {
         MeshKey key{int(r->mesh), r->mesh == MeshShape::Capsule ? int(std::lround(capsuleCapFor(r->size) * 40)) : 0};
         for (const MaterialPtr& m : r->sharedMaterials()) {
             if (!m) continue;
-            Item item{r, m.get(), key, model, {}, false, model.transformPoint({0, 0, 0}), r->gameObject().layer()};
+            Item item{r, m.get(), key, model, {}, false, model.transformPoint({0, 0, 0}), r->gameObject().layer(),
+                      boundingRadius(model)};
             normalMatrixOf(forNormals, item.normalMatrix, item.mirrored);
             items_.push_back(item);
         }
@@ -408,9 +445,13 @@ void SceneRenderer::drawItem(const Item& item, bool outline, float outlineWidth,
     ++drawCallsThisFrame_;
 }
 
+// Drawn after the opaque surfaces, at the far plane behind the depth test, so that the software
+// renderer shades only the pixels where the sky shows (most of a level's picture is ground).
 void SceneRenderer::drawSky(const Camera& camera, const Mat4& vp) {
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
     sky_->use();
     sky_->set("uInverseViewProjection", vp.inverse());
     sky_->set("uSunDirection", sunDirection_);
@@ -421,7 +462,7 @@ void SceneRenderer::drawSky(const Camera& camera, const Mat4& vp) {
     skyTriangle_->draw();
     ++drawCallsThisFrame_;
     glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
 }
 
 void SceneRenderer::drawParticles(const Camera& camera, const Mat4& vp) {
@@ -495,9 +536,8 @@ void SceneRenderer::drawCamera(const Camera& camera, const PixelRect& vpRect) {
     Mat4 vp = camera.projectionMatrix(aspect) * camera.viewMatrix();
 
     switch (camera.clearFlags) {
-        case ClearFlags::Skybox:
+        case ClearFlags::Skybox:  // the sky follows the opaque surfaces
             glClear(GL_DEPTH_BUFFER_BIT);
-            drawSky(camera, vp);
             break;
         case ClearFlags::SolidColor: {
             Color c = camera.backgroundColor;
@@ -516,12 +556,19 @@ void SceneRenderer::drawCamera(const Camera& camera, const PixelRect& vpRect) {
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
 
+    // What the camera cannot see is not sent: the software renderer transforms every vertex it is given.
+    Frustum frustum = frustumOf(vp);
     std::vector<const Item*> opaque, transparent;
     for (const Item& item : items_) {
-        if (!camera.drawsLayer(item.layer)) continue;
+        if (!camera.drawsLayer(item.layer) || !sphereInside(frustum, item.center, item.radius)) continue;
         (isTransparent(*item.material) ? transparent : opaque).push_back(&item);
     }
 
+    // Opaque surfaces nearest first, so that the depth test spares the shading of what they hide.
+    Vec3 eye = camera.transform().position();
+    std::sort(opaque.begin(), opaque.end(), [&](const Item* a, const Item* b) {
+        return Vec3::distance(a->center, eye) < Vec3::distance(b->center, eye);
+    });
     prepareSurfaceShader(camera, vp, vpRect);
     for (const Item* item : opaque) drawItem(*item, false, 0, {});
     // Highlights: the shell of every part whose material asks for an outline.
@@ -529,9 +576,9 @@ void SceneRenderer::drawCamera(const Camera& camera, const PixelRect& vpRect) {
         if (float w = outlinePixels(outlineOf(*item->material)); w > 0)
             drawItem(*item, true, w, outlineColorOf(*item->material));
     drawLines(camera, vp, false);
+    if (camera.clearFlags == ClearFlags::Skybox) drawSky(camera, vp);
 
     // Then what lets the scene show through, farthest first.
-    Vec3 eye = camera.transform().position();
     std::sort(transparent.begin(), transparent.end(), [&](const Item* a, const Item* b) {
         return Vec3::distance(a->center, eye) > Vec3::distance(b->center, eye);
     });

@@ -62,6 +62,7 @@ private:
         bool mirrored;
         Vec3 center;  // world
         int layer;
+        float radius;  // of a sphere round it, world
     };
     struct LampUniforms {
         float position[16];  // xyz, range
