@@ -445,6 +445,13 @@ Scene* Runtime::createScene(std::string name, int buildIndex, std::string file) 
 
 void Runtime::unloadScene(Scene* scene) {
     if (!scene || scene->special_) return;
+    Scene* outer = unloading_;
+    unloading_ = scene;
+    struct Restore {
+        Scene*& slot;
+        Scene* value;
+        ~Restore() { slot = value; }
+    } restore{unloading_, outer};
     // onDestroy hooks may leave new objects in the scene, or destroy other roots outright: go round
     // with weak handles until the scene is empty.
     for (int pass = 0; pass < 16 && !scene->roots_.empty(); ++pass) {

@@ -81,6 +81,8 @@ public:
     // --- scenes ---
     Scene* createScene(std::string name, int buildIndex = -1, std::string file = "");
     void unloadScene(Scene* scene);
+    // True while `scene` is being torn down by unloadScene: its objects are going, all of them.
+    bool isUnloading(const Scene* scene) const { return scene && scene == unloading_; }
     Scene* activeScene() const { return activeScene_; }
     void setActiveScene(Scene* scene) { activeScene_ = scene; }
     std::vector<Scene*> loadedScenes() const;  // not counting the survivors and the prefab store
@@ -211,6 +213,7 @@ private:
     std::vector<std::unique_ptr<Scene>> scenes_;
     std::unique_ptr<Scene> survivors_, assets_;
     Scene* activeScene_ = nullptr;
+    Scene* unloading_ = nullptr;
     int nextSceneHandle_ = 1;
     SceneManager sceneManager_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;

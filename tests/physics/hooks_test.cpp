@@ -89,6 +89,32 @@ TEST_F(Hooks, ExitComesAtOnceWhenTheOtherSideGoesAway) {
     }
 }
 
+// A level being unloaded takes its triggers and what is in them at once: its own scripts hear no
+// exits from the teardown (the objects they would report to may be gone already), while a trigger
+// of a scene that stays still hears the probe leave.
+TEST_F(Hooks, UnloadingASceneTellsOnlyTheScenesThatStay) {
+    Scene* town = rt.activeScene();
+    Scene* level = rt.createScene("Level");
+    rt.setActiveScene(level);
+    GameObject* probe = ball("probe", {0, 0, 0});  // first: it goes before the zone does
+    probe->addComponent<RigidBody>()->setKinematic(true);
+    GameObject* levelZone = box("levelZone", {0, 0, 0}, {4, 4, 4});
+    levelZone->getComponent<Collider>()->setTrigger(true);
+    record(levelZone, "levelZone");
+    rt.setActiveScene(town);
+    GameObject* townZone = box("townZone", {0, 0, 0}, {4, 4, 4});
+    townZone->getComponent<Collider>()->setTrigger(true);
+    record(townZone, "townZone");
+    steps(2);
+    ASSERT_EQ(count("levelZone:triggerEnter probe"), 1);
+    ASSERT_EQ(count("townZone:triggerEnter probe"), 1);
+
+    rt.unloadScene(level);
+    steps(1);
+    EXPECT_EQ(count("levelZone:triggerExit probe"), 0);
+    EXPECT_EQ(count("townZone:triggerExit probe"), 1);
+}
+
 TEST_F(Hooks, ContactBeginsStaysAndEnds) {
     GameObject* floor = ground();
     HookRecorder* floorEars = record(floor, "ground");

@@ -1596,6 +1596,9 @@ struct PhysicsWorld::Impl {
         }
         for (GameObject* go : receivers) {
             if (!go) continue;
+            // A scene being unloaded hears nothing of its own teardown: what its scripts would
+            // report to may already be gone.
+            if (e.phase == Phase::Exit && go->runtime().isUnloading(go->scene())) continue;
             for (auto& ref : scriptsOf(*go)) {
                 Script* s = ref.get();
                 if (!s || s->isDestroyed() || !s->isActiveAndEnabled()) continue;
