@@ -10,6 +10,7 @@
 #include "platform/prefs.h"
 #include "platform/scene_loader.h"
 #include "platform/services/platform_services.h"
+#include "platform/type_info.h"
 
 namespace gw::app {
 namespace fs = std::filesystem;
@@ -59,6 +60,8 @@ std::unique_ptr<Game> openGame(const GameOptions& options, std::string& error) {
     Prefs::install(game->prefs_.get());
 
     game->runtime_ = std::make_unique<Runtime>();
+    for (const std::string& name : TypeRegistry::duplicateNames())
+        Log::error("two types are registered as \"" + name + "\"; scene files get the first one");
     addPlatformServices(*game->runtime_, {});
     fs::path content = options.contentRoot.empty() ? defaultContentRoot() : options.contentRoot;
     auto& loader = game->runtime_->addService(std::make_unique<SceneLoader>(content));

@@ -4,6 +4,7 @@
 
 #include "app/commands.h"
 #include "platform/scene_loader.h"
+#include "platform/type_info.h"
 
 namespace gw::app {
 
@@ -38,10 +39,14 @@ int runValidate(const std::vector<std::string>& args) {
     int files = 0;
     std::vector<SceneProblem> problems = loader.validate(target, files);
     for (auto& p : problems) std::printf("%s\n", p.toString().c_str());
-    std::printf("%d file%s checked, %zu problem%s\n", files, files == 1 ? "" : "s", problems.size(),
-                problems.size() == 1 ? "" : "s");
+    // Two script types under one name would make every scene that names it build the wrong one.
+    std::vector<std::string> clashes = TypeRegistry::duplicateNames();
+    for (auto& name : clashes)
+        std::printf("types: two types are registered as \"%s\"; scene files get the first one\n", name.c_str());
+    size_t count = problems.size() + clashes.size();
+    std::printf("%d file%s checked, %zu problem%s\n", files, files == 1 ? "" : "s", count, count == 1 ? "" : "s");
     std::fflush(stdout);
-    return problems.empty() ? 0 : 1;
+    return count == 0 ? 0 : 1;
 }
 
 }  // namespace gw::app

@@ -219,7 +219,11 @@ std::string enumNameList() {
 
 template <NamedEnum E>
 struct FieldCodec<E> {
-    static FieldType type() { return FieldType(FieldType::Kind::String); }
+    static FieldType type() {
+        FieldType t(FieldType::Kind::String);
+        for (const auto& n : enumNames(E{})) t.choices.emplace_back(n.name);
+        return t;
+    }
     static Value get(const E& v) { return Value(enumName(v)); }
     static bool set(E& v, const Value& in, std::string& e) {
         if (in.kind() == Value::Kind::String)

@@ -326,6 +326,11 @@ struct SceneParser::Impl {
             }
             case K::String:
                 if (!j.is_string()) return fail(file, p, t, j);
+                if (!t.choices.empty() &&
+                    std::find(t.choices.begin(), t.choices.end(), j.get<std::string>()) == t.choices.end()) {
+                    report(file, p, "expected " + t.describe() + ", got \"" + j.get<std::string>() + "\"");
+                    return std::nullopt;
+                }
                 out.plain = Value(j.get<std::string>());
                 return out;
             case K::Vec3:

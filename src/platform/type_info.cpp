@@ -12,6 +12,7 @@ struct Registry {
     std::vector<std::unique_ptr<TypeInfo>> types;
     std::map<std::string, TypeInfo*, std::less<>> byName;
     std::map<std::type_index, TypeInfo*> byType;
+    std::vector<std::string> duplicates;
 };
 Registry& registry() {
     static Registry r;
@@ -31,7 +32,12 @@ std::string FieldType::describe() const {
         case Kind::Bool: return "bool";
         case Kind::Int: return "int";
         case Kind::Float: return "number";
-        case Kind::String: return "string";
+        case Kind::String: {
+            if (choices.empty()) return "string";
+            std::string out = "one of";
+            for (size_t i = 0; i < choices.size(); ++i) out += (i ? ", \"" : " \"") + choices[i] + "\"";
+            return out;
+        }
         case Kind::Vec3: return "vector [x, y, z]";
         case Kind::Quat: return "rotation [x, y, z] (Euler degrees)";
         case Kind::Color: return "colour [r, g, b, a]";
@@ -123,10 +129,16 @@ TypeInfo& TypeRegistry::add(std::string name, std::type_index type) {
     info->type = type;
     TypeInfo* raw = info.get();
     r.types.push_back(std::move(info));
-    r.byName[name] = raw;
-    r.byType[type] = raw;
+    if (r.byName.count(name)) {
+        r.duplicates.push_back(name);
+    } else {
+        r.byName[name] = raw;
+    }
+    r.byType.emplace(type, raw);
     return *raw;
 }
+
+std::vector<std::string> TypeRegistry::duplicateNames() { return registry().duplicates; }
 
 const TypeInfo* TypeRegistry::find(std::string_view name) {
     auto& r = registry();

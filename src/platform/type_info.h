@@ -26,6 +26,7 @@ struct FieldType {
     std::type_index refIndex = typeid(void);  // Ref: GameObject, Transform or a component type
     std::shared_ptr<FieldType> element;    // List
     const RecordInfo* record = nullptr;    // Record
+    std::vector<std::string> choices;      // String: the only names it takes, when not empty
     std::string refTypeName() const;       // "GameObject", "Transform" or the component's name
     std::string describe() const;          // "int", "list of Transform", ...
 };
@@ -80,6 +81,9 @@ public:
     template <class T>
     static const TypeInfo* of() { return find(std::type_index(typeid(T))); }
     static std::vector<const TypeInfo*> all();
+    // Names a second type tried to take. The first keeps the name; the second is not found by
+    // it. Start-up and `groundwork validate` report these.
+    static std::vector<std::string> duplicateNames();
 
     // Calls a method by name on a component; on failure returns false with the reason.
     static bool call(Component& target, std::string_view method, const Value& argument, std::string& error);

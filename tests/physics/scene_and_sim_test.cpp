@@ -132,16 +132,17 @@ TEST_F(SceneAndSim, BadPhysicsFieldsInAFileAreReportedWithTheirPlace) {
     EXPECT_EQ(problems[0].jsonPath, "/objects/0/components/0/fields/mass");
     EXPECT_EQ(problems[1].jsonPath, "/objects/0/components/1/fields/sise");
 
-    // A scheme by a name there is not: the loader takes any string for it, and building says why.
+    // A scheme by a name there is not: reported where it stands, with the names there are.
     problems.clear();
     auto odd = loader.readText(R"({"name": "odd", "objects": [{"name": "Van", "components": [
         {"type": "CarController", "fields": {"controlScheme": "joystick"}}]}]})",
                                "odd.json", problems);
-    ASSERT_TRUE(odd);
-    Scene* scene = rt.createScene("odd");
-    (*odd)(*scene);
-    EXPECT_TRUE(Log::contains("CarController.controlScheme: expected touchScreen, steeringWheel or gyro"));
-    EXPECT_EQ(rt.find("Van")->getComponent<CarController>()->controlScheme, ControlScheme::TouchScreen);
+    EXPECT_FALSE(odd);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].jsonPath, "/objects/0/components/0/fields/controlScheme");
+    EXPECT_NE(problems[0].reason.find(R"(one of "touchScreen", "steeringWheel", "gyro", got "joystick")"),
+              std::string::npos)
+        << problems[0].toString();
 }
 
 }  // namespace

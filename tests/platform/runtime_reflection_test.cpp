@@ -2,11 +2,26 @@
 // and value kinds checked with a message, and components created by type name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/describe.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
 
 namespace gw {
+namespace first {
+class Clash : public Script {
+public:
+    static void describe(Describe<Clash>&) {}
+};
+}  // namespace first
+namespace second {
+class Clash : public Script {
+public:
+    static void describe(Describe<Clash>&) {}
+};
+}  // namespace second
+
 namespace {
 
 class MachineBase : public Script {
@@ -311,6 +326,23 @@ TEST_F(ReflectionTest, ValuesCompareAndPrint) {
     EXPECT_EQ(record.find("a")->asInt(), 1);
     EXPECT_EQ(record.find("z"), nullptr);
     EXPECT_EQ(Value(0.5f).toString(), "0.5");
+}
+
+}  // namespace
+}  // namespace gw
+
+namespace gw {
+namespace {
+
+TEST(TypeNames, ASecondTypeUnderATakenNameIsReportedAndTheFirstKeepsIt) {
+    const TypeInfo& kept = registerType<first::Clash>("ClashingScript");
+    registerType<second::Clash>("ClashingScript");
+    EXPECT_EQ(TypeRegistry::find("ClashingScript"), &kept);
+    EXPECT_EQ(TypeRegistry::of<first::Clash>(), &kept);
+    ASSERT_NE(TypeRegistry::of<second::Clash>(), nullptr);
+    EXPECT_NE(TypeRegistry::of<second::Clash>(), &kept);
+    auto names = TypeRegistry::duplicateNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "ClashingScript"), names.end());
 }
 
 }  // namespace

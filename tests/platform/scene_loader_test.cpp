@@ -745,6 +745,23 @@ TEST_F(SceneLoaderTest, ValidateReportsABrokenPrefabOnceHoweverOftenItIsUsed) {
     EXPECT_EQ(atSites, 2);
 }
 
+// A word a field does not know ("cylindre" for a mesh) is caught by validate, not only when the
+// scene is built, with the words it does know.
+TEST_F(SceneLoaderTest, ValidateNamesAnUnknownWordOfANamedField) {
+    TempFolder content;
+    content.write("scenes/yard.json", R"({"name": "Yard", "objects": [{"name": "Post", "components": [
+        {"type": "Renderer", "fields": {"mesh": "cylindre"}}]}]})");
+    SceneLoader local(content.path);
+    int files = 0;
+    auto problems = local.validate(content.path, files);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].file, "scenes/yard.json");
+    EXPECT_EQ(problems[0].jsonPath, "/objects/0/components/0/fields/mesh");
+    EXPECT_NE(problems[0].reason.find("one of \"box\""), std::string::npos) << problems[0].toString();
+    EXPECT_NE(problems[0].reason.find("\"cylinder\""), std::string::npos) << problems[0].toString();
+    EXPECT_NE(problems[0].reason.find("cylindre"), std::string::npos) << problems[0].toString();
+}
+
 TEST_F(SceneLoaderTest, ValidateOneFileAndAMissingPath) {
     auto problems = loader.validate(fixtures / "scenes/yard.json");
     EXPECT_TRUE(problems.empty()) << problems[0].toString();

@@ -181,7 +181,8 @@ TEST_F(MaterialTest, UnknownMaterialOrMeshNamesAreReportedWithTheObjectAndField)
     };
     for (const Case& c :
          {Case{R"({"material": "test.nothing"})", "no material named \"test.nothing\""},
-          Case{R"({"mesh": "cube"})", "expected box, cylinder, sphere, plane or capsule, got \"cube\""}}) {
+          Case{R"({"mesh": "cube"})",
+               R"(expected one of "box", "cylinder", "sphere", "plane", "capsule", got "cube")"}}) {
         SCOPED_TRACE(c.fields);
         Log::clear();
         std::string scene =
