@@ -8,11 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "common/game_test.h"
 #include "ads/AdsCallerManager.h"
-#include "platform/class_event.h"
-#include "platform/data_dir.h"
 #include "platform/log.h"
-#include "platform/preference_store.h"
 #include "platform/prefs.h"
 #include "platform/runtime.h"
 #include "platform/services/ad_sdk.h"
@@ -27,28 +25,15 @@ namespace {
 const std::string rewardedUnit = "rewarded-unit-test";
 const std::string appOpenUnit = "app-open-unit-test";
 
-class AdsTest : public ::testing::Test {
+class AdsTest : public GameTest {
 protected:
     void SetUp() override {
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("gw-ads-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dataDir);
-        setDataDirectoryOverride(dataDir);
-        prefs = PreferenceStore::inMemory();
-        Prefs::install(prefs.get());
-        Log::clear();
-        ClassEventBase::resetAll();
+        GameTest::SetUp();
         sdk = &rt.addService(std::make_unique<AdSdk>());
         primary = &rt.addService(std::make_unique<PrimaryAnalytics>());
         net = &rt.addService(std::make_unique<Reachability>());
         app = &rt.addService(std::make_unique<Application>());
         primary->defaultApp();
-        Time::setTimeScale(1);
-    }
-    void TearDown() override {
-        Prefs::install(nullptr);
-        setDataDirectoryOverride({});
-        std::filesystem::remove_all(dataDir);
     }
 
     AdsCallerManager* addManager(const std::string& name = "Ads") {
@@ -67,7 +52,6 @@ protected:
         rt.scenes().loadScene(index);
         rt.frame(dt);
     }
-    void runSeconds(float seconds) { rt.runFrames(int(seconds / dt + 0.5f), dt); }
     // Started, initialised, with a rewarded and an app-open ad loaded.
     AdsCallerManager* startReady() {
         AdsCallerManager* m = addManager();
@@ -78,10 +62,6 @@ protected:
     }
     int count(const char* channel, const char* what) const { return sdk->count(channel, what); }
 
-    static constexpr float dt = 0.05f;
-    std::filesystem::path dataDir;
-    std::unique_ptr<PreferenceStore> prefs;
-    Runtime rt;
     AdSdk* sdk = nullptr;
     PrimaryAnalytics* primary = nullptr;
     Reachability* net = nullptr;

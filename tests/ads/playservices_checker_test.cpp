@@ -2,6 +2,8 @@
 // OS description, the level-27 low-memory rule and a bridge error; and off the Android bridge.
 #include <gtest/gtest.h>
 
+#include "common/game_test.h"
+
 #include <memory>
 #include <string>
 
@@ -15,16 +17,12 @@
 namespace gw::testing {
 namespace {
 
-class StoreAppCheckTest : public ::testing::Test {
+class StoreAppCheckTest : public GameTest {
 protected:
     void SetUp() override {
-        prefs = PreferenceStore::inMemory();
-        Prefs::install(prefs.get());
-        Log::clear();
+        GameTest::SetUp();
         device = &rt.addService(std::make_unique<DeviceProfile>());
     }
-    void TearDown() override { Prefs::install(nullptr); }
-
     void phone(bool storeApp, std::string os, int memoryMB, std::string bridgeError = "") {
         device->setAndroidBridge(true);
         device->setPackageInstalled(DeviceProfile::storeAppPackage, storeApp);
@@ -39,8 +37,6 @@ protected:
         return c;
     }
 
-    std::unique_ptr<PreferenceStore> prefs;
-    Runtime rt;
     DeviceProfile* device = nullptr;
 };
 

@@ -2,6 +2,8 @@
 // services record them, and the play-time timer on game time.
 #include <gtest/gtest.h>
 
+#include "common/game_test.h"
+
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -32,22 +34,14 @@ std::vector<std::string> playTimeEvents(const PrimaryAnalytics& primary) {
     return out;
 }
 
-class AnalyticsTest : public ::testing::Test {
+class AnalyticsTest : public testing::GameTest {
 protected:
     void SetUp() override {
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("gw-analytics-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dataDir);
-        setDataDirectoryOverride(dataDir);
-        Log::clear();
+        testing::GameTest::SetUp();
         CustomAnalytics::initiatedOnce = false;
         CustomAnalytics::instance.reset();
         primary = &rt.addService(std::make_unique<PrimaryAnalytics>());
         progression = &rt.addService(std::make_unique<ProgressionAnalytics>());
-    }
-    void TearDown() override {
-        setDataDirectoryOverride({});
-        std::filesystem::remove_all(dataDir);
     }
     // Runs whole seconds of game time at the current time scale's frame length.
     void runSeconds(int secs) { rt.runFrames(secs * 4, 0.25f); }
@@ -55,8 +49,6 @@ protected:
         return rt.createObject(name)->addComponent<CustomAnalytics>();
     }
 
-    std::filesystem::path dataDir;
-    Runtime rt;
     PrimaryAnalytics* primary = nullptr;
     ProgressionAnalytics* progression = nullptr;
 };

@@ -7,11 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "common/game_test.h"
 #include "frontend/startingLevel.h"
-#include "platform/class_event.h"
-#include "platform/data_dir.h"
 #include "platform/log.h"
-#include "platform/preference_store.h"
 #include "platform/prefs.h"
 #include "platform/runtime.h"
 #include "platform/services/url_opener.h"
@@ -43,27 +41,14 @@ struct BootSpec {
     std::vector<std::string> laterRun{"Welcome Back ..."};
 };
 
-class BootSceneTest : public ::testing::Test {
+class BootSceneTest : public GameTest {
 protected:
     void SetUp() override {
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("gw-boot-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dataDir);
-        setDataDirectoryOverride(dataDir);
-        prefs = PreferenceStore::inMemory();
-        Prefs::install(prefs.get());
-        Log::clear();
-        ClassEventBase::resetAll();
+        GameTest::SetUp();
         links = &rt.addService(std::make_unique<UrlOpener>());
         startingLevel::StartScene1stTimeActivated = true;  // a cold start of the app
-        Time::setTimeScale(1);
         rt.scenes().registerScene(bootIndex, "Boot", [this](Scene&) { build(); });
         rt.scenes().registerScene(menuIndex, "MainMenu", [](Scene&) { Runtime::current()->createObject("Menu"); });
-    }
-    void TearDown() override {
-        Prefs::install(nullptr);
-        setDataDirectoryOverride({});
-        std::filesystem::remove_all(dataDir);
     }
 
     GameObject* child(GameObject* parent, std::string name, bool active = true) {
@@ -136,10 +121,6 @@ protected:
         return r;
     }
 
-    static constexpr float dt = 0.05f;
-    std::filesystem::path dataDir;
-    std::unique_ptr<PreferenceStore> prefs;
-    Runtime rt;
     UrlOpener* links = nullptr;
     BootSpec spec;
     Boot b;

@@ -6,6 +6,8 @@
 // and leave a marker object behind, so a test sees which scene a choice loaded.
 #include <gtest/gtest.h>
 
+#include "common/game_test.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -201,30 +203,17 @@ inline void buildMenu(const MenuSpec& spec, Menu& m) {
     s->levelTransitionTextCounter = spec.textCounter;
 }
 
-class MenuTest : public ::testing::Test {
+class MenuTest : public GameTest {
 protected:
     void SetUp() override {
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("gw-menu-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dataDir);
-        setDataDirectoryOverride(dataDir);
-        prefs = PreferenceStore::inMemory();
-        Prefs::install(prefs.get());
-        Log::clear();
-        ClassEventBase::resetAll();
+        GameTest::SetUp();
         primary = &rt.addService(std::make_unique<PrimaryAnalytics>());
         progression = &rt.addService(std::make_unique<ProgressionAnalytics>());
         links = &rt.addService(std::make_unique<UrlOpener>());
         app = &rt.addService(std::make_unique<Application>());
         primary->defaultApp();
         progression->initialize();
-        Time::setTimeScale(1);
         rt.scenes().registerScene(mainMenuIndex, "MainMenu", [this](Scene&) { buildMenu(spec, m); });
-    }
-    void TearDown() override {
-        Prefs::install(nullptr);
-        setDataDirectoryOverride({});
-        std::filesystem::remove_all(dataDir);
     }
 
     // Loads the menu; after this frame it has started.
@@ -239,14 +228,9 @@ protected:
             Runtime::current()->createObject("LevelMarker" + std::to_string(buildIndex));
         });
     }
-    void runSeconds(float seconds) { rt.runFrames(int(seconds / dt + 0.5f), dt); }
     std::string loadingText() const { return m.container->loadingText->text(); }
     int activeIndex() { return rt.scenes().activeBuildIndex(); }
 
-    static constexpr float dt = 0.05f;
-    std::filesystem::path dataDir;
-    std::unique_ptr<PreferenceStore> prefs;
-    Runtime rt;
     PrimaryAnalytics* primary = nullptr;
     ProgressionAnalytics* progression = nullptr;
     UrlOpener* links = nullptr;

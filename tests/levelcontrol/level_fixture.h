@@ -6,6 +6,8 @@
 // index, load the level through the scene manager and drive it frame by frame.
 #include <gtest/gtest.h>
 
+#include "common/game_test.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -259,17 +261,10 @@ inline void buildLevel(const LevelSpec& spec, Level& lv) {
 constexpr int mainMenuIndex = 82;
 constexpr int craneLessonIndex = 21;
 
-class LevelTest : public ::testing::Test {
+class LevelTest : public GameTest {
 protected:
     void SetUp() override {
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("gw-level-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dataDir);
-        setDataDirectoryOverride(dataDir);
-        prefs = PreferenceStore::inMemory();
-        Prefs::install(prefs.get());
-        Log::clear();
-        ClassEventBase::resetAll();
+        GameTest::SetUp();
         primary = &rt.addService(std::make_unique<PrimaryAnalytics>());
         progression = &rt.addService(std::make_unique<ProgressionAnalytics>());
         links = &rt.addService(std::make_unique<UrlOpener>());
@@ -280,11 +275,6 @@ protected:
         rt.scenes().registerScene(mainMenuIndex, "MainMenu", [](Scene&) { root("MainMenuMarker"); });
         rt.scenes().registerScene(craneLessonIndex, "CraneLesson", [](Scene&) { root("CraneLessonMarker"); });
         Prefs::setInt("Sound", 1);
-    }
-    void TearDown() override {
-        Prefs::install(nullptr);
-        setDataDirectoryOverride({});
-        std::filesystem::remove_all(dataDir);
     }
 
     // Lists the level at a build index and loads it; after this frame the controller has started.
@@ -306,13 +296,8 @@ protected:
         if (lv.game->currentState == GameState::isControlSelection) lv.game->selectControls(0);
         lv.game->toggleEngine();
     }
-    void runSeconds(float seconds, float dt = 0.05f) { rt.runFrames(int(seconds / dt + 0.5f), dt); }
-
     std::vector<GameObject*> players() const { return rt.findGameObjectsWithTag("Player"); }
 
-    std::filesystem::path dataDir;
-    std::unique_ptr<PreferenceStore> prefs;
-    Runtime rt;
     PrimaryAnalytics* primary = nullptr;
     ProgressionAnalytics* progression = nullptr;
     UrlOpener* links = nullptr;

@@ -52,7 +52,7 @@ TEST_F(Cameras, TheMarkerSizeFollowsTheChosenVehicleAndTrailer) {
     };
     GameObject* truck = rt.createObject("Truck");
     for (auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.selected << " trailer " << c.trailer);
+        SCOPED_TRACE(::testing::Message() << c.selected << " trailer " << c.trailer);
         Log::clear();
         Prefs::setInt(PrefKeys::SelectedVehicle, c.selected);
         auto* marker = rt.createObject("Marker")->addComponent<FollowScript>();

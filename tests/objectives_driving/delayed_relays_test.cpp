@@ -86,7 +86,7 @@ TEST_F(DelayedRelays, TheCutsceneRelayRaisesItsEventAfterTheTimelinesLength) {
         bool bound;  // BeginOp called by the level
     } cases[] = {{true, false}, {false, true}, {false, false}};
     for (auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.playOnAwake << c.bound);
+        SCOPED_TRACE(::testing::Message() << c.playOnAwake << c.bound);
         journal().clear();
         GameObject* go = rt.createObject("Cutscene");
         auto* director = go->addComponent<CutscenePlayer>();

@@ -5,6 +5,8 @@
 // the game time of each call.
 #include <gtest/gtest.h>
 
+#include "common/game_test.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -70,19 +72,14 @@ inline SceneEvent noteEvent(GameObject* target, const std::string& text) {
     return e;
 }
 
-class DrivingTest : public ::testing::Test {
+class DrivingTest : public gw::testing::GameTest {
 protected:
     void SetUp() override {
+        gw::testing::GameTest::SetUp();
         journal().clear();
-        Log::clear();
-        ClassEventBase::resetAll();
-        prefs = PreferenceStore::inMemory();
-        Prefs::install(prefs.get());
         journalObject = rt.createObject("Journal");
         journalObject->addComponent<Journal>();
     }
-    void TearDown() override { Prefs::install(nullptr); }
-
     // One physics step per frame.
     void steps(int n) { rt.runFrames(n, Time::fixedDeltaTime); }
     void seconds(float s) { steps(int(s / Time::fixedDeltaTime + 0.5f)); }
@@ -116,8 +113,6 @@ protected:
         v->transform().setEulerAngles({0, yaw, 0});
     }
 
-    std::unique_ptr<PreferenceStore> prefs;
-    Runtime rt;
     GameObject* journalObject = nullptr;
 };
 

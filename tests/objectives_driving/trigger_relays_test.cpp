@@ -86,7 +86,7 @@ TEST_F(TriggerRelays, LeavingCanRaiseTheEnterEventWhateverTheEnterFlagSays) {
         {false, false, false, {}},
     };
     for (auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.callEnter << c.callExit << c.exitSameAsEnter);
+        SCOPED_TRACE(::testing::Message() << c.callEnter << c.callExit << c.exitSameAsEnter);
         journal().clear();
         auto* r = relay(0.1f, 0.1f);
         r->isCallTriggerEnterEvent = c.callEnter;
