@@ -1,0 +1,74 @@
+#include "operations/materialCountingZone.h"
+
+#include "levelcontrol/GameControllerScript.h"
+#include "objectives/ObjectiveSupport.h"
+#include "platform/log.h"
+#include "platform/runtime.h"
+#include "platform/ui/ui_image.h"
+
+namespace gw {
+
+void materialCountingZone::start() {
+    if (!gameManagerScript) gameManagerScript = findObjectOfType<GameControllerScript>();
+}
+
+float materialCountingZone::progress() const { return totalObjects > 0 ? objectsExitedCollider / totalObjects : 1.0f; }
+
+void materialCountingZone::showFill(float amount) const {
+    if (UiImage* image = imageToShowProgress.get()) image->setFillAmount(amount);
+}
+
+void materialCountingZone::countObject(GameObject& object) {
+    if (!object.compareTag(tagToBeDetected)) return;
+    objectsExitedCollider += 1;
+    object.setTag(countedTag);
+    showFill(fillAfterCounting());
+    Log::info(typeName() + " on \"" + gameObject().path() + "\": " + support::number(progress()));
+    if (objectsExitedCollider >= totalObjects) complete();
+}
+
+void materialCountingZone::complete() {
+    if (isObjectsBeActivated) support::setAllActive(objectsToBeActivated, true);
+    if (isObjectsToBeDeactivated) support::setAllActive(objectsToBeDeactivated, false);
+    if (isSelfTerminated) destroy(&gameObject(), selfTerminateAfter);
+    if (!updateInfoPanel && !isInfoPanelToPopedup) return;
+    GameControllerScript* game = gameManagerScript.get();
+    if (!game) {
+        support::missing(*this, "gameManagerScript", "no level controller in the scene; the task panel is not told");
+        return;
+    }
+    if (updateInfoPanel) reportTask(*game);
+    if (isInfoPanelToPopedup) game->infoPanelActivationObjectiveComplete();
+}
+
+// Past the level's last task the controller would mark the panel's empty rows and count on past
+// the end; a zone that goes on completing stops telling it there.
+void materialCountingZone::reportTask(GameControllerScript& game) {
+    if (game.currentTaskNo >= 0 && size_t(game.currentTaskNo) >= game.taskinfo.size()) {
+        Log::info(typeName() + " on \"" + gameObject().path() + "\": the level has no task left to mark");
+        return;
+    }
+    game.TaskCompleted(infoPanelImageNumber);
+}
+
+void materialCountingZone::describe(Describe<materialCountingZone>& d) {
+    d.field("tagToBeDetected", &materialCountingZone::tagToBeDetected);
+    d.field("totalObjects", &materialCountingZone::totalObjects);
+    d.field("objectsExitedCollider", &materialCountingZone::objectsExitedCollider);
+    d.field("isObjectsBeActivated", &materialCountingZone::isObjectsBeActivated);
+    d.field("objectsToBeActivated", &materialCountingZone::objectsToBeActivated);
+    d.field("isObjectsToBeDeactivated", &materialCountingZone::isObjectsToBeDeactivated);
+    d.field("objectsToBeDeactivated", &materialCountingZone::objectsToBeDeactivated);
+    d.field("backgroundImage", &materialCountingZone::backgroundImage);
+    d.field("imageToShowProgress", &materialCountingZone::imageToShowProgress);
+    d.field("updateInfoPanel", &materialCountingZone::updateInfoPanel);
+    d.field("infoPanelImageNumber", &materialCountingZone::infoPanelImageNumber);
+    d.field("isInfoPanelToPopedup", &materialCountingZone::isInfoPanelToPopedup);
+    d.field("isSelfTerminated", &materialCountingZone::isSelfTerminated);
+    d.field("selfTerminateAfter", &materialCountingZone::selfTerminateAfter);
+    d.field("gameManagerScript", &materialCountingZone::gameManagerScript);
+}
+
+GW_REGISTER(materialCountingZone);
+
+}  // namespace gw
