@@ -8,6 +8,7 @@
 #include "platform/game_object.h"
 #include "platform/ui/ui_canvas.h"
 #include "platform/ui/ui_image.h"
+#include "platform/ui/ui_slider.h"
 #include "platform/ui/ui_text.h"
 
 namespace gw::render {
@@ -139,6 +140,14 @@ void UiRenderer::draw(const std::vector<UiDrawItem>& items, Vec2 layoutSize, int
                 batch(Mode::Color, 0);
                 appendShape(shape, look.shape, area, times(look.base, image->color), fill);
             }
+            pending_.insert(pending_.end(), shape.begin(), shape.end());
+        }
+        // A slider the scene gives no picture of its own is drawn as a plain track with its value.
+        if (const UiSlider* slider = item.object->getComponent<UiSlider>();
+            slider && slider->enabled() && !item.object->getComponent<UiImage>()) {
+            std::vector<UiVertex> shape;
+            appendSlider(shape, area, slider->normalizedValue(), slider->direction);
+            batch(Mode::Color, 0);
             pending_.insert(pending_.end(), shape.begin(), shape.end());
         }
         for (const UiText* text : item.object->getComponents<UiText>()) {

@@ -331,6 +331,21 @@ void appendShape(std::vector<UiVertex>& out, SpriteShape shape, const UiArea& ar
     for (const Polygon& p : cutFill(shapes, area, fill)) emit(out, p, area, color);
 }
 
+void appendSlider(std::vector<UiVertex>& out, const UiArea& area, float value, SliderDirection direction) {
+    if (area.width <= 0 || area.height <= 0) return;
+    float t = math::clamp01(value);
+    bool across = direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft;
+    bool fromEnd = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+    appendShape(out, SpriteShape::RoundedRect, area, {0, 0, 0, 0.45f}, {});
+    FillCut fill{ImageType::Filled, across ? FillMethod::Horizontal : FillMethod::Vertical, fromEnd ? 1 : 0, t};
+    appendShape(out, SpriteShape::RoundedRect, area, {0.22f, 0.7f, 0.3f, 1}, fill);
+    float along = fromEnd ? 1 - t : t;
+    float knob = 1.3f * (across ? area.height : area.width);
+    Vec2 at = across ? Vec2{area.x + area.width * along, area.y + area.height / 2}
+                     : Vec2{area.x + area.width / 2, area.y + area.height * along};
+    appendShape(out, SpriteShape::Circle, {at.x - knob / 2, at.y - knob / 2, knob, knob}, {1, 1, 1, 1}, {});
+}
+
 float coveredArea(const std::vector<UiVertex>& t) {
     float sum = 0;
     for (size_t i = 0; i + 2 < t.size(); i += 3) {

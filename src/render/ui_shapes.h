@@ -13,6 +13,7 @@
 #include "platform/math.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_slider.h"
 
 namespace gw::render {
 
@@ -55,6 +56,10 @@ struct FillCut {
 
 // Appends the shape's triangles inside `area`, cut by the fill.
 void appendShape(std::vector<UiVertex>& out, SpriteShape shape, const UiArea& area, Color color, const FillCut& fill);
+
+// A slider without art of its own: a dark track, the share up to `value` (0..1) filled from the
+// slider's start, and a round knob at the value.
+void appendSlider(std::vector<UiVertex>& out, const UiArea& area, float value, SliderDirection direction);
 
 // The area a set of triangles covers (for tests and checks), in square pixels.
 float coveredArea(const std::vector<UiVertex>& triangles);

@@ -152,6 +152,38 @@ TEST(UiShapes, StarsSitSideBySideAndAFillShowsTheFirstOnes) {
     EXPECT_NEAR(coveredArea(first), oneStar, 0.02f * oneStar);
 }
 
+// The mixer's drum speed has no art: the bare slider must still show where its value stands.
+TEST(UiShapes, ABareSliderShowsItsValueFromItsStart) {
+    const UiArea area{0, 0, 400, 40};
+    auto greenCovers = [](const std::vector<UiVertex>& t, Vec2 p) {
+        for (size_t i = 0; i + 2 < t.size(); i += 3) {
+            if (t[i].color.g < 0.6f || t[i].color.r > 0.5f) continue;  // the fill's green only
+            Vec2 a = t[i].position, b = t[i + 1].position, d = t[i + 2].position;
+            float s1 = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+            float s2 = (d.x - b.x) * (p.y - b.y) - (d.y - b.y) * (p.x - b.x);
+            float s3 = (a.x - d.x) * (p.y - d.y) - (a.y - d.y) * (p.x - d.x);
+            if ((s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0)) return true;
+        }
+        return false;
+    };
+    struct Case {
+        SliderDirection direction;
+        Vec2 filled, empty;
+    } cases[] = {
+        {SliderDirection::LeftToRight, {100, 20}, {300, 20}},
+        {SliderDirection::RightToLeft, {300, 20}, {100, 20}},
+    };
+    for (const Case& c : cases) {
+        std::vector<UiVertex> t;
+        appendSlider(t, area, 0.5f, c.direction);
+        EXPECT_TRUE(greenCovers(t, c.filled)) << int(c.direction);
+        EXPECT_FALSE(greenCovers(t, c.empty)) << int(c.direction);
+    }
+    std::vector<UiVertex> none;
+    appendSlider(none, area, 0, SliderDirection::LeftToRight);
+    EXPECT_FALSE(greenCovers(none, {100, 20}));
+}
+
 TEST(UiShapes, TextureCoordinatesSpanTheImagesRectangle) {
     std::vector<UiVertex> t;
     appendShape(t, SpriteShape::Rect, {0, 0, 50, 20}, {1, 1, 1, 1},
