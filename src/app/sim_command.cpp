@@ -7,6 +7,7 @@
 #include "app/game_setup.h"
 #include "app/sim_runner.h"
 #include "platform/log.h"
+#include "platform/services/primary_analytics.h"
 
 namespace gw::app {
 
@@ -57,6 +58,7 @@ int runSim(const std::vector<std::string>& args) {
         emit("0 passed, 1 failed");
         return 1;
     }
+    if (auto* analytics = game->runtime().service<PrimaryAnalytics>()) analytics->setAnswerByNextFrame(true);
     sim::Report report = sim::runScenario(game->runtime(), text.str(), script, emit);
     game.reset();
     Log::setEcho(false);

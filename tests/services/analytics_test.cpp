@@ -60,6 +60,19 @@ TEST_F(AnalyticsTest, DependencyCheckAnswersOnTheMainThreadOnlyThroughAFrame) {
     EXPECT_EQ(*answer, DependencyStatus::Available);
 }
 
+// A scenario's frames must come out the same on a busy machine: the answer is in the next frame
+// even when the worker is slow about it.
+TEST_F(AnalyticsTest, ScenarioRunsGetTheAnswerInTheNextFrameHoweverSlowTheWorker) {
+    primary.setAnswerByNextFrame(true);
+    primary.setDependencyCheckDelay(0.1f);
+    int answers = 0;
+    primary.checkAndFixDependencies([&](DependencyStatus) { ++answers; });
+    primary.checkAndFixDependencies([&](DependencyStatus) { ++answers; });
+    EXPECT_EQ(answers, 0);
+    rt.frame(1 / 60.f);
+    EXPECT_EQ(answers, 2);
+}
+
 TEST_F(AnalyticsTest, DependencyStatusFollowsTheDataFolderOrTheSetting) {
     struct Case {
         const char* name;

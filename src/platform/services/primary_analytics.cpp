@@ -90,6 +90,8 @@ void PrimaryAnalytics::workerLoop() {
         DependencyStatus status = r.forced ? *r.forced : check(r.folder);
         lock.lock();
         answers_.emplace_back(r.ticket, status);
+        ++checked_;
+        answered_.notify_all();
     }
 }
 
@@ -118,7 +120,8 @@ std::thread::id PrimaryAnalytics::workerThreadId() const { return worker_.get_id
 void PrimaryAnalytics::beginFrame() {
     std::vector<std::pair<unsigned long, DependencyStatus>> arrived;
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        if (answerByNextFrame_) answered_.wait(lock, [this] { return stopping_ || checked_ >= nextTicket_; });
         arrived.swap(answers_);
     }
     for (auto& [arrivedTicket, status] : arrived) {

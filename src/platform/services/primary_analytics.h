@@ -91,6 +91,10 @@ public:
     void setDependencyStatusOverride(std::optional<DependencyStatus> status) { statusOverride_ = status; }
     // How long the worker takes over a check, in real seconds.
     void setDependencyCheckDelay(float seconds) { checkDelay_ = seconds; }
+    // Scenario runs must play the same frames every time: with this on, each frame first waits
+    // for the worker to answer every check asked before it, so an answer always arrives in the
+    // frame after its question, however busy the machine. The game leaves it off.
+    void setAnswerByNextFrame(bool on) { answerByNextFrame_ = on; }
 
     // --- for tests ---
     int answersWaiting() const;  // answered by the worker, not yet handed over
@@ -123,6 +127,7 @@ private:
     bool warnedUnstarted_ = false;
     std::optional<DependencyStatus> statusOverride_;
     float checkDelay_ = 0;
+    bool answerByNextFrame_ = false;
 
     // Main-thread side of the check.
     unsigned long nextTicket_ = 0;
@@ -131,8 +136,10 @@ private:
     // Shared with the worker; everything below is guarded by mutex_.
     mutable std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable answered_;
     std::deque<Request> requests_;
     std::vector<std::pair<unsigned long, DependencyStatus>> answers_;
+    unsigned long checked_ = 0;  // requests the worker has answered
     bool stopping_ = false;
     std::thread worker_;
 };
