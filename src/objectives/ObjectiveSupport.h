@@ -36,10 +36,14 @@ inline std::string number(float v) {
     return ec == std::errc() ? std::string(buffer, end) : std::string("?");
 }
 
+// "FinalDestination on "Route/Bay": " — the start of every script's log line: where, then why.
+inline std::string where(const Component& script) {
+    return script.typeName() + " on \"" + script.gameObject().path() + "\": ";
+}
+
 // "FinalDestination on "Route/Bay": gameManagerScript is not set; ..." — where and why.
 inline void missing(const Component& script, std::string_view field, std::string_view consequence) {
-    Log::error(script.typeName() + " on \"" + script.gameObject().path() + "\": " + std::string(field) +
-               " is not set; " + std::string(consequence));
+    Log::error(where(script) + std::string(field) + " is not set; " + std::string(consequence));
 }
 
 }  // namespace gw::support

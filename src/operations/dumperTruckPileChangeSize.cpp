@@ -32,8 +32,7 @@ Routine dumperTruckPileChangeSize::throwPile() {
     if (GameControllerScript* game = findObjectOfType<GameControllerScript>())
         game->LevelClear();
     else
-        Log::error(typeName() + " on \"" + gameObject().path() +
-                   "\": no level controller in the scene to clear the level");
+        Log::error(support::where(*this) + "no level controller in the scene to clear the level");
 }
 
 void dumperTruckPileChangeSize::describe(Describe<dumperTruckPileChangeSize>& d) {

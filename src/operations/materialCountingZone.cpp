@@ -23,7 +23,7 @@ void materialCountingZone::countObject(GameObject& object) {
     objectsExitedCollider += 1;
     object.setTag(countedTag);
     showFill(fillAfterCounting());
-    Log::info(typeName() + " on \"" + gameObject().path() + "\": " + support::number(progress()));
+    Log::info(support::where(*this) + support::number(progress()));
     if (objectsExitedCollider >= totalObjects) complete();
 }
 
@@ -45,7 +45,7 @@ void materialCountingZone::complete() {
 // the end; a zone that goes on completing stops telling it there.
 void materialCountingZone::reportTask(GameControllerScript& game) {
     if (game.currentTaskNo >= 0 && size_t(game.currentTaskNo) >= game.taskinfo.size()) {
-        Log::info(typeName() + " on \"" + gameObject().path() + "\": the level has no task left to mark");
+        Log::info(support::where(*this) + "the level has no task left to mark");
         return;
     }
     game.TaskCompleted(infoPanelImageNumber);

@@ -14,7 +14,7 @@ LineRenderer* LineRendererArrow::line() {
 }
 
 void LineRendererArrow::start() {
-    if (!line()) Log::error(world::where(*this) + "the object has no LineRenderer; no guide line is drawn");
+    if (!line()) Log::error(support::where(*this) + "the object has no LineRenderer; no guide line is drawn");
     invoke("disableLineRenderer", hideAfterStart);
 }
 
@@ -24,7 +24,7 @@ void LineRendererArrow::update() {
     if (!l) return;
     Transform* from = hook.get();
     if (!from) {
-        if (!hookReported_) world::missing(*this, "hook", "the line is not drawn");
+        if (!hookReported_) support::missing(*this, "hook", "the line is not drawn");
         hookReported_ = true;
         return;
     }
@@ -36,7 +36,7 @@ void LineRendererArrow::update() {
 
 void LineRendererArrow::startDrawing(Transform* to) {
     if (!to) {
-        Log::error(world::where(*this) + "startDrawing without a target; nothing is drawn");
+        Log::error(support::where(*this) + "startDrawing without a target; nothing is drawn");
         return;
     }
     objectToPick = to;
@@ -47,7 +47,7 @@ void LineRendererArrow::startDrawing(Transform* to) {
 
 void LineRendererArrow::ChangeTarget(Transform* toChangeTo) {
     if (!toChangeTo) {
-        Log::error(world::where(*this) + "ChangeTarget without a target; the line keeps its own");
+        Log::error(support::where(*this) + "ChangeTarget without a target; the line keeps its own");
         return;
     }
     objectToPick = toChangeTo;

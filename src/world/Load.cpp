@@ -26,14 +26,14 @@ void Load::start() {
     if (Transform* parent = AICarPerent.get())
         for (Transform* car : parent->children()) AICar.push_back(&car->gameObject());
     else
-        world::missing(*this, "AICarPerent", "there are no cars to switch");
+        support::missing(*this, "AICarPerent", "there are no cars to switch");
     invoke("getTarget", findAfter);
 }
 
 void Load::getTarget() {
     GameObject* machine = findWithTag(world::playerTag);
     if (!machine) {
-        Log::error(world::where(*this) + "no object tagged \"Player\"; the cars are left as they are");
+        Log::error(support::where(*this) + "no object tagged \"Player\"; the cars are left as they are");
         return;
     }
     target = machineRoot(*machine);

@@ -7,7 +7,7 @@ namespace gw {
 void TakeRotationFrom::UpdateRotation() {
     Transform* pointer = RotationSnatcher.get();
     if (!pointer) {
-        if (!reported_) world::missing(*this, "RotationSnatcher", "the arrow keeps its rotation");
+        if (!reported_) support::missing(*this, "RotationSnatcher", "the arrow keeps its rotation");
         reported_ = true;  // it is asked every frame: once is enough
         return;
     }

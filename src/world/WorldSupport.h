@@ -3,6 +3,7 @@
 // of the trigger-driven feedback.
 #include <string>
 
+#include "objectives/ObjectiveSupport.h"
 #include "platform/animation/animation.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
@@ -13,22 +14,12 @@ namespace gw::world {
 inline constexpr const char* playerTag = "Player";
 inline constexpr const char* playerColliderTag = "playerCollider";
 
-// "TYPE on "PATH": WHAT" — where and why, as every script's log lines say it.
-inline std::string where(const Component& script) {
-    return script.typeName() + " on \"" + script.gameObject().path() + "\": ";
-}
-
-// "... FIELD is not set; CONSEQUENCE".
-inline void missing(const Component& script, const std::string& field, const std::string& consequence) {
-    Log::error(where(script) + field + " is not set; " + consequence);
-}
-
 // The marker's "UpDownAnim" clip of its own clip player, at a quarter of its speed.
 inline void playUpDownAnim(Script& marker) {
     constexpr const char* clip = "UpDownAnim";
     Animation* animation = marker.getComponent<Animation>();
     if (!animation) {
-        Log::error(where(marker) + "the object has no Animation to play \"" + clip + "\"");
+        Log::error(support::where(marker) + "the object has no Animation to play \"" + clip + "\"");
         return;
     }
     if (animation->play(clip)) animation->setSpeed(clip, 0.25f);  // an unknown clip is logged by the player

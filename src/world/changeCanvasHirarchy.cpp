@@ -11,7 +11,7 @@ void changeCanvasHirarchy::start() {
         if (Transform* element = canvasElements[i].get())
             element->setSiblingIndex(int(i));
         else  // the others still take their places
-            world::missing(*this, "canvasElements[" + std::to_string(i) + "]", "that place is left to the others");
+            support::missing(*this, "canvasElements[" + std::to_string(i) + "]", "that place is left to the others");
     }
 }
 

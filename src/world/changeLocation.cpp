@@ -19,7 +19,7 @@ void changeLocation::changePosition() {
         if (GameObject* parent = parentObject.get())
             moved->setParent(&parent->transform());
         else
-            world::missing(*this, "parentObject", "the object keeps its parent");
+            support::missing(*this, "parentObject", "the object keeps its parent");
     }
     copyPose();
     taskCompletionEvent.invoke();
@@ -35,7 +35,7 @@ bool changeLocation::copyPose() {
     Transform* marker = positionToJump.get();
     if (!moved || !marker) {
         // Pinned, this runs every frame: one line says it.
-        if (!reported_) world::missing(*this, !moved ? "objectToChangePosition" : "positionToJump", "nothing is moved");
+        if (!reported_) support::missing(*this, !moved ? "objectToChangePosition" : "positionToJump", "nothing is moved");
         reported_ = true;
         return false;
     }

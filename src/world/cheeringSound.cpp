@@ -7,7 +7,7 @@ namespace gw {
 
 void cheeringSound::start() {
     if (!cheering)
-        world::missing(*this, "cheering", "the crowd stays silent");
+        support::missing(*this, "cheering", "the crowd stays silent");
     else if (soundactivate)
         cheering->play();
 }

@@ -10,7 +10,7 @@ void effect_activate::onTriggerEnter(Collider& other) {
     if (GameObject* effect = leaves.get())
         effect->setActive(true);
     else
-        world::missing(*this, "leaves", "no effect is shown");
+        support::missing(*this, "leaves", "no effect is shown");
 }
 
 void effect_activate::describe(Describe<effect_activate>& d) { d.field("leaves", &effect_activate::leaves); }

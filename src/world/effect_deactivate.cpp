@@ -10,7 +10,7 @@ void effect_deactivate::onTriggerEnter(Collider& other) {
     if (GameObject* effect = snow.get())
         effect->setActive(false);
     else
-        world::missing(*this, "snow", "no effect is hidden");
+        support::missing(*this, "snow", "no effect is hidden");
 }
 
 void effect_deactivate::describe(Describe<effect_deactivate>& d) { d.field("snow", &effect_deactivate::snow); }

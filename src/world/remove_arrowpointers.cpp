@@ -5,8 +5,8 @@
 namespace gw {
 
 void remove_arrowpointers::start() {
-    if (!aro) world::missing(*this, "aro", "the arrows are never hidden");
-    if (!arrows) world::missing(*this, "arrows", "there is nothing to hide");
+    if (!aro) support::missing(*this, "aro", "the arrows are never hidden");
+    if (!arrows) support::missing(*this, "arrows", "there is nothing to hide");
 }
 
 void remove_arrowpointers::update() {

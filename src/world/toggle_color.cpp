@@ -35,14 +35,14 @@ void toggle_color::setIsChange(bool on) {
     if (Animator* animator = getComponent<Animator>())
         animator->setBool(isChangeParameter, on);
     else
-        Log::error(world::where(*this) + "the object has no Animator for \"" + isChangeParameter + "\"");
+        Log::error(support::where(*this) + "the object has no Animator for \"" + isChangeParameter + "\"");
 }
 
 void toggle_color::paint(Color c) {
     if (UiImage* image = getComponent<UiImage>())
         image->color = c;
     else
-        Log::error(world::where(*this) + "the object has no UiImage to colour");
+        Log::error(support::where(*this) + "the object has no UiImage to colour");
 }
 
 void toggle_color::describe(Describe<toggle_color>& d) {

@@ -9,7 +9,7 @@ namespace gw {
 void waterCollider::start() {
     if (GameControllerScript* found = findObjectOfType<GameControllerScript>()) gameManager = found;
     if (!gameManager)
-        Log::error(world::where(*this) + "no GameControllerScript in the scene; the water cannot fail the level");
+        Log::error(support::where(*this) + "no GameControllerScript in the scene; the water cannot fail the level");
 }
 
 void waterCollider::onTriggerEnter(Collider& other) {

@@ -11,7 +11,7 @@ void waterCollision::onTriggerEnter(Collider& other) {
     if (GameControllerScript* game = gameManagerScript.get())
         game->gameOver();  // only acts during play
     else
-        world::missing(*this, "gameManagerScript", "the level is not failed");
+        support::missing(*this, "gameManagerScript", "the level is not failed");
 }
 
 void waterCollision::describe(Describe<waterCollision>& d) {
