@@ -296,7 +296,8 @@ float boundingRadius(const Mat4& model) {
     return 0.8661f * longest;
 }
 
-// The six planes of a view-projection's frustum, inside where a x + b y + c z + d >= 0.
+// The six planes of a view-projection's frustum, normalised: a x + b y + c z + d is the distance
+// from the plane, positive inside.
 struct Frustum {
     float plane[6][4];
 };
@@ -308,15 +309,16 @@ Frustum frustumOf(const Mat4& vp) {
             float sign = side == 0 ? 1.0f : -1.0f;
             float* p = f.plane[axis * 2 + side];
             for (int col = 0; col < 4; ++col) p[col] = vp.at(3, col) + sign * vp.at(axis, col);
+            float length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+            if (length > 0)
+                for (int col = 0; col < 4; ++col) p[col] /= length;
         }
     return f;
 }
 
 bool sphereInside(const Frustum& f, Vec3 c, float radius) {
-    for (const auto& p : f.plane) {
-        float length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
-        if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -radius * length) return false;
-    }
+    for (const auto& p : f.plane)
+        if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -radius) return false;
     return true;
 }
 
