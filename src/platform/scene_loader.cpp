@@ -152,6 +152,13 @@ fs::path defaultContentRoot() {
     if (const char* env = std::getenv("GROUNDWORK_CONTENT"); env && *env) return fs::path(env);
     std::error_code ec;
     if (fs::is_directory("content", ec)) return fs::absolute("content", ec);
+    // An installed or moved binary carries its content beside it or in ../share.
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        for (const fs::path& candidate : {exe.parent_path() / "content",
+                                          exe.parent_path().parent_path() / GW_INSTALL_CONTENT_DIR})
+            if (fs::is_regular_file(candidate / "build.json", ec)) return candidate;
+    }
     return fs::path(GW_SOURCE_DIR) / "content";
 }
 

@@ -44,7 +44,8 @@ private:
     std::filesystem::path contentRoot_;
 };
 
-// The content folder: GROUNDWORK_CONTENT, else ./content, else the source tree's content/.
+// The content folder: GROUNDWORK_CONTENT, else ./content, else content/ beside the binary or in
+// its ../share/groundwork/, else the source tree's content/.
 std::filesystem::path defaultContentRoot();
 
 }  // namespace gw
