@@ -13,9 +13,9 @@
 #include <optional>
 #include <thread>
 
+#include "app/command_line.h"
 #include "app/commands.h"
 #include "app/game_setup.h"
-#include "app/sim_registry.h"
 #include "platform/log.h"
 #include "platform/services/application.h"
 #include "platform/services/url_opener.h"
@@ -58,76 +58,24 @@ struct EchoLog {
     EchoLog& operator=(const EchoLog&) = delete;
 };
 
-int usageError(const std::string& why) {
-    std::fprintf(stderr,
-                 "play: %s\nusage: groundwork play [--headless] [--window WxH] [--scene N] [--seconds S] [--frames N]\n"
-                 "                      [--data-dir DIR] [--screenshot FILE [--at SECONDS]]\n",
-                 why.c_str());
-    return 2;
-}
-
-// "1280x720" -> 1280, 720.
-bool parseWindowSize(const std::string& text, int& width, int& height) {
-    size_t x = text.find('x');
-    if (x == std::string::npos) return false;
-    auto w = sim::parseInt(text.substr(0, x));
-    auto h = sim::parseInt(text.substr(x + 1));
-    if (!w || !h || *w < 64 || *h < 64 || *w > 16384 || *h > 16384) return false;
-    width = *w;
-    height = *h;
-    return true;
-}
-
 }  // namespace
 
 int runPlay(const std::vector<std::string>& args) {
+    PlayArguments arguments;
+    if (auto exitCode = readPlayArguments(args, arguments)) return *exitCode;
     GameOptions options;
-    int scene = 0;
-    std::optional<double> seconds;
-    std::optional<long long> frames;
-    bool headless = false;
-    std::optional<std::filesystem::path> screenshot;
-    std::optional<double> screenshotAt;
-    std::optional<std::string> windowSize;
+    options.dataDirectory = arguments.dataDirectory;
+    const int scene = arguments.scene;
+    const std::optional<double> seconds = arguments.seconds;
+    const std::optional<long long> frames = arguments.frames;
+    const bool headless = arguments.headless;
+    const std::optional<std::filesystem::path> screenshot = arguments.screenshot;
+    const std::optional<double> screenshotAt = arguments.screenshotAt;
     render::ClientOptions window;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        bool hasValue = i + 1 < args.size();
-        if (a == "--headless") {
-            headless = true;
-        } else if (a == "--window" && hasValue) {
-            windowSize = args[++i];
-            if (!parseWindowSize(*windowSize, window.width, window.height))
-                return usageError("--window takes a size like 1280x720 (64 to 16384 pixels each way), not \"" +
-                                  *windowSize + "\"");
-        } else if (a == "--screenshot" && hasValue) {
-            screenshot = args[++i];
-        } else if (a == "--at" && hasValue) {
-            auto s = sim::parseNumber(args[++i]);
-            if (!s || *s < 0) return usageError("--at takes a number of seconds, not \"" + args[i] + "\"");
-            screenshotAt = *s;
-        } else if (a == "--scene" && hasValue) {
-            auto n = sim::parseInt(args[++i]);
-            if (!n || *n < 0) return usageError("--scene takes a build index, not \"" + args[i] + "\"");
-            scene = *n;
-        } else if (a == "--seconds" && hasValue) {
-            auto s = sim::parseNumber(args[++i]);
-            if (!s || *s < 0) return usageError("--seconds takes a number of seconds, not \"" + args[i] + "\"");
-            seconds = *s;
-        } else if (a == "--frames" && hasValue) {
-            auto n = sim::parseInt(args[++i]);
-            if (!n || *n < 0) return usageError("--frames takes a whole number, not \"" + args[i] + "\"");
-            frames = *n;
-        } else if (a == "--data-dir" && hasValue) {
-            options.dataDirectory = args[++i];
-        } else {
-            return usageError("unexpected argument \"" + a + "\"");
-        }
+    if (arguments.windowWidth) {
+        window.width = *arguments.windowWidth;
+        window.height = *arguments.windowHeight;
     }
-
-    if (screenshotAt && !screenshot) return usageError("--at says when to take the --screenshot; there is none");
-    if (headless && screenshot) return usageError("--screenshot needs the window, which --headless leaves out");
-    if (headless && windowSize) return usageError("--window sizes the window, which --headless leaves out");
 
     EchoLog echo;
     std::string error;
@@ -217,8 +165,8 @@ int runPlay(const std::vector<std::string>& args) {
         if (Clock::now() - next > std::chrono::milliseconds(250)) next = Clock::now();
         std::this_thread::sleep_until(next);
     }
-    Log::info("play: stopped after " + std::to_string(count) + " frames" + (stopRequested ? " (interrupted)" : "") +
-              (windowClosed ? " (the window was closed)" : "") +
+    Log::info("play: stopped after " + std::to_string(count) + (count == 1 ? " frame" : " frames") +
+              (stopRequested ? " (interrupted)" : "") + (windowClosed ? " (the window was closed)" : "") +
               (Application::get().quitRequested() ? " (the game quit)" : ""));
     if (screenshot && !shotWritten)
         Log::error("play: the run ended before the screenshot was due at " + std::to_string(screenshotAt.value_or(0)) +

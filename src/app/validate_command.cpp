@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/command_line.h"
 #include "app/commands.h"
 #include "platform/scene_loader.h"
 #include "platform/type_info.h"
@@ -28,11 +29,9 @@ fs::path contentRootFor(const fs::path& file) {
 }  // namespace
 
 int runValidate(const std::vector<std::string>& args) {
-    if (args.size() > 1) {
-        std::fprintf(stderr, "usage: groundwork validate [PATH]\n");
-        return 2;
-    }
-    fs::path target = args.empty() ? defaultContentRoot() : fs::path(args[0]);
+    ValidateArguments arguments;
+    if (auto exitCode = readValidateArguments(args, arguments)) return *exitCode;
+    fs::path target = arguments.path.value_or(defaultContentRoot());
     std::error_code ec;
     fs::path root = fs::is_directory(target, ec) ? target : contentRootFor(target);
     SceneLoader loader(root);

@@ -127,9 +127,11 @@ TEST_F(GameCommands, SimRefusesBadArgumentsAndReportsAnUnreadableScript) {
     EXPECT_EQ(sim({}, out), 2);
     EXPECT_EQ(sim({"a.sim", "b.sim"}, out), 2);
     EXPECT_EQ(sim({"a.sim", "--data-dir"}, out), 2);
-    fs::path missing = dir / "missing.sim";
-    EXPECT_EQ(sim({missing.string()}, out), 1);
-    EXPECT_EQ(out, missing.string() + ": cannot read the script\n0 passed, 1 failed\n");
+    // A script that is not a readable file is no run (nothing passed or failed): exit code 2.
+    for (const fs::path& script : {dir / "missing.sim", dir}) {
+        EXPECT_EQ(sim({script.string()}, out), 2) << script;
+        EXPECT_EQ(out, "") << "the reason goes to stderr";
+    }
 }
 
 TEST_F(GameCommands, PlayRunsTheBuildListForTheFramesAsked) {

@@ -14,7 +14,8 @@ void useOffscreenDisplay();
 struct CommandResult {
     int exitCode = -1;
     bool timedOut = false;
-    std::string output;  // stdout and stderr together
+    std::string output;          // stdout, then stderr
+    std::string standardOutput;  // stdout alone
 };
 
 // Runs build/groundwork with these arguments and extra environment variables (an empty value
