@@ -21,13 +21,25 @@ struct GlyphImage {
 
 class Font {
 public:
-    // Null with a reason naming the file when it cannot be read as a font.
-    static std::unique_ptr<Font> open(const std::filesystem::path& file, std::string& error);
+    // Null with a reason naming the file when it cannot be read as a font. `faceIndex` picks a face
+    // of a collection (.ttc).
+    static std::unique_ptr<Font> open(const std::filesystem::path& file, std::string& error, int faceIndex = 0);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
     const std::filesystem::path& file() const { return file_; }
+    int faceIndex() const { return faceIndex_; }
+    // Draws from another font file from now on (another language's), without fallbacks; the atlas
+    // starts afresh. False with the reason, and the font as it was, when that file cannot be read.
+    bool replaceWith(const std::filesystem::path& file, int faceIndex, std::string& error);
+    // Characters the font lacks are drawn from the first fallback that has them (another script's
+    // font: a language picker shows each language's name in its own letters). False with the
+    // reason when the file cannot be read.
+    bool addFallback(const std::filesystem::path& file, int faceIndex, std::string& error);
+    size_t fallbackCount() const;
+    // Whether the font, or a fallback, has a glyph for the character (not the missing-glyph box).
+    bool hasGlyph(char32_t codepoint) const;
     LineMetrics lineMetrics(int pixelSize);
     float advance(char32_t codepoint, int pixelSize);
     // The glyph, drawn into the atlas if it was not yet; null when the atlas cannot hold it at all.
@@ -44,12 +56,12 @@ public:
 private:
     struct Impl;
     Font() = default;
-    bool selectSize(int pixelSize);
     bool place(int w, int h, int& x, int& y);
     void clearAtlas();
 
     std::unique_ptr<Impl> impl_;
     std::filesystem::path file_;
+    int faceIndex_ = 0;
     std::vector<uint8_t> atlas_;
     uint64_t version_ = 1;
     uint64_t generation_ = 1;

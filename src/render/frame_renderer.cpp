@@ -3,9 +3,11 @@
 #include <GL/glcorearb.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "platform/game_object.h"
+#include "platform/localization/localization.h"
 #include "platform/log.h"
 #include "platform/render_data/camera.h"
 #include "platform/ui/ui_image.h"
@@ -13,6 +15,8 @@
 #include "render/font_locator.h"
 
 namespace gw::render {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -36,26 +40,59 @@ std::unique_ptr<FrameRenderer> FrameRenderer::create(const std::filesystem::path
     auto r = std::unique_ptr<FrameRenderer>(new FrameRenderer());
     r->textures_ = std::make_unique<TextureLibrary>(contentRoot);
 
-    FontChoice choice = findFont(defaultFontSearch(contentRoot));
-    if (!choice.file.empty()) {
-        std::string why;
-        r->font_ = Font::open(choice.file, why);
-        if (!r->font_)
-            Log::warning("render: " + why + "; texts are not drawn");
-        else if (choice.coversAllScripts)
-            Log::info("render: font " + choice.file.string());
-        else
-            Log::warning("render: " + choice.note);
-    } else {
-        Log::warning("render: " + choice.note);
-    }
-
+    r->contentRoot_ = contentRoot;
+    r->followLanguage();
     if (!(r->scene_ = SceneRenderer::create(*r->textures_, error))) return nullptr;
     if (!(r->ui_ = UiRenderer::create(*r->textures_, r->font_.get(), error))) return nullptr;
     return r;
 }
 
 FrameRenderer::~FrameRenderer() = default;
+
+// The font follows the language: each language's texts are drawn with a font that has all their
+// letters. The language is read, never set, here (English until the game has chosen one).
+void FrameRenderer::followLanguage() {
+    Runtime* rt = Runtime::current();
+    const Localization* localization = rt ? rt->service<Localization>() : nullptr;
+    std::string language = localization ? localization->language() : "English";
+    if (fontLooked_ && language == fontLanguage_) return;
+    fontLooked_ = true;
+    fontLanguage_ = language;
+    auto tableOf = [&](const std::string& name) {
+        if (localization) return localization->tableFile(name);
+        std::string file = name;
+        std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        return contentRoot_ / "strings" / (file + ".json");
+    };
+    // The other languages' letters too: their names, in a language picker, are in their own.
+    std::vector<FontNeed> others;
+    for (const std::string& other : Localization::languages())
+        if (other != language) others.push_back(fontNeedOf(other, tableOf(other)));
+    FontChoice choice = findFont(defaultFontSearch(contentRoot_), fontNeedOf(language, tableOf(language)), others);
+    if (choice.file.empty()) {
+        Log::warning("render: " + choice.note);
+        return;
+    }
+    std::string why;
+    bool opened = false;
+    if (font_) {
+        opened = font_->replaceWith(choice.file, choice.faceIndex, why);
+    } else if ((font_ = Font::open(choice.file, why, choice.faceIndex))) {
+        opened = true;
+    }
+    for (const FontFile& extra : choice.fallbacks) {
+        std::string fallbackWhy;
+        if (opened && !font_->addFallback(extra.file, extra.faceIndex, fallbackWhy))
+            Log::warning("render: " + fallbackWhy);
+    }
+    if (!opened)
+        Log::warning("render: " + why +
+                     (font_ ? "; the font stays " + font_->file().string() : "; texts are not drawn"));
+    else if (choice.coversTexts)
+        Log::info("render: font " + choice.file.string() + " for " + language);
+    else
+        Log::warning("render: " + choice.note);
+}
 
 void FrameRenderer::setScreenSize(int width, int height) {
     width_ = width;
@@ -69,6 +106,7 @@ void FrameRenderer::endFrame() {
 
 void FrameRenderer::drawFrame(unsigned framebuffer, int width, int height, float scale) {
     if (width <= 0 || height <= 0) return;
+    followLanguage();
     UiSystem& ui = UiSystem::get();
     std::vector<UiDrawItem> items = ui.drawList();
     std::vector<Camera*> cameras = Camera::allCameras();

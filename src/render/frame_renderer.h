@@ -38,9 +38,13 @@ public:
 
 private:
     FrameRenderer() = default;
+    void followLanguage();
 
     std::unique_ptr<TextureLibrary> textures_;
     std::unique_ptr<Font> font_;
+    std::filesystem::path contentRoot_;
+    std::string fontLanguage_;
+    bool fontLooked_ = false;
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<UiRenderer> ui_;
     int width_ = 0, height_ = 0;

@@ -108,14 +108,14 @@ TEST_F(FontSearchTest, PrefersAFontThatCoversEveryScriptOfTheGame) {
     fs::path wqy = put("b/wqy/wqy-microhei.ttc");
     FontChoice c = findFont({{}, {root / "a", root / "b"}});
     EXPECT_EQ(c.file, wqy);
-    EXPECT_TRUE(c.coversAllScripts);
+    EXPECT_TRUE(c.coversTexts);
 }
 
 TEST_F(FontSearchTest, FallsBackClearlyAndSaysWhatIsMissing) {
     fs::path dejavu = put("a/DejaVuSans.ttf");
     FontChoice partial = findFont({{}, {root / "a"}});
     EXPECT_EQ(partial.file, dejavu);
-    EXPECT_FALSE(partial.coversAllScripts);
+    EXPECT_FALSE(partial.coversTexts);
     EXPECT_NE(partial.note.find("fonts-wqy-microhei"), std::string::npos) << partial.note;
 
     FontChoice none = findFont({{}, {root / "empty", root / "missing"}});
@@ -138,7 +138,7 @@ TEST_F(FontSearchTest, AFileThatIsNoFontIsRefusedWithItsName) {
 
 TEST(Font, TheInstalledFontDrawsLatinCyrillicJapaneseChineseAndKorean) {
     FontChoice choice = findFont(defaultFontSearch("/nonexistent"));
-    if (!choice.coversAllScripts) GTEST_SKIP() << choice.note;
+    if (!choice.coversTexts) GTEST_SKIP() << choice.note;
     std::string error;
     auto font = Font::open(choice.file, error);
     ASSERT_TRUE(font) << error;
