@@ -33,6 +33,7 @@ public:
     void drawFrame(unsigned framebuffer, int width, int height, float scale);
 
     bool hasFont() const { return font_ != nullptr; }
+    const Font* font() const { return font_.get(); }  // the current language's, with its fallbacks
     long long framesDrawn() const { return framesDrawn_; }
     TextureLibrary& textures() { return *textures_; }
 
