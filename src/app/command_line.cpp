@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 
 #include "app/commands.h"
 
@@ -65,12 +64,12 @@ void print(FILE* to, const std::string& text) {
 // malformed value is reported in the game's own words.
 struct ValueFlag {
     const char* name;
-    const char* expects;  // "a whole number", ...
+    const char* expects;  // "a whole number of frames", ...
     std::string text;
     CLI::Option* option = nullptr;
 };
 
-// What a read of the command line ended in.
+// One subcommand reading its arguments with CLI11, and saying what is wrong with them.
 class Reading {
 public:
     Reading(const char* command, const char* synopsis) : command_(command), synopsis_(synopsis) {}
@@ -106,8 +105,8 @@ public:
                           " --help tells more)\n");
         return 2;
     }
-    int malformed(const ValueFlag& f, const std::string& extra = {}) const {
-        return error(std::string(f.name) + " takes " + f.expects + extra + ", not \"" + f.text + "\"");
+    int malformed(const ValueFlag& f) const {
+        return error(std::string(f.name) + " takes " + f.expects + ", not \"" + f.text + "\"");
     }
 
 private:

@@ -235,6 +235,9 @@ FontChoice findFont(const FontSearch& search, const FontNeed& need, const std::v
         }
         prefix +=
             "no font covering every character of the texts in \"" + need.language + "\" was found (" + missing + "); ";
+        FontChoice byName = findByName(search, prefix);
+        byName.coversTexts = false;  // whatever its name promises, fontconfig says it lacks letters
+        return byName;
     }
 #endif
     return findByName(search, prefix);

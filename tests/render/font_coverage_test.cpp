@@ -64,6 +64,7 @@ TEST(FontCoverage, AskingForLettersNoFontHasFallsBackToTheSearchByName) {
     EXPECT_NE(choice.note.find("no font covering every character of the texts in \"en\" was found"), std::string::npos)
         << choice.note;
     EXPECT_FALSE(choice.file.empty()) << choice.note;  // the font found by name, as before
+    EXPECT_FALSE(choice.coversTexts) << "said, so that the log warns";
 }
 
 TEST(FontCoverage, AnUnknownLanguageAsksForPrintableAsciiAlone) {
