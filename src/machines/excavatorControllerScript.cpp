@@ -118,14 +118,14 @@ void excavatorControllerScript::operate(int command) {
     if (command < 1 || command > 8) return;
     const CommandRow& row = commandTable[command];
     Parts parts(*this);
+    bool movesTheBucketsJoint = row.part == BoomPart || row.part == StickPart;
     for (int i = 0; i < 4; ++i) {
         int flags = row.constraints[i];
         // The stick follows the boom while the limiter touches.
         if (i == StickPart && (command == 3 || command == 4) && collisionValue == 1) flags = Free;
         // So does the bucket follow the boom or the stick while it touches a limiter of its own:
         // held in the world, it would reach the end of its joint and hold the arm there.
-        if (i == BucketPart && command >= 3 && command != 5 && command != 6 && bucketCollisionValue == 1)
-            flags = Free;
+        if (i == BucketPart && movesTheBucketsJoint && bucketCollisionValue == 1) flags = Free;
         if (parts.bodies[i]) parts.bodies[i]->setConstraints(flags);
     }
     if (RigidBody* operated = parts.bodies[row.part])

@@ -30,25 +30,36 @@ struct CommandCase {
     const char* button;
     int command;
     int limiter;         // collisionValue before the press
+    int bucketLimiter;   // bucketCollisionValue before the press
     int operated;        // 0 body, 1 boom, 2 stick, 3 bucket
     float sense;         // the sense its joint angle turns in
     int constraints[4];  // body, boom, stick, bucket
 };
 
 const CommandCase commandCases[] = {
-    {"BodyLeft", 1, 0, 0, -1, {Free, FX, FX, FX}},    {"BodyRight", 2, 0, 0, 1, {Free, FX, FX, FX}},
-    {"BoomUp", 3, 0, 1, -1, {FY, Free, FX, FX}},      {"BoomDown", 4, 0, 1, 1, {FY, Free, FX, FX}},
-    {"BoomUp", 3, 1, 1, -1, {FY, Free, Free, FX}},    // the limiter touches: the stick follows
-    {"BoomDown", 4, 1, 1, 1, {FY, Free, Free, FX}},   {"BoomUp", 3, 2, 1, -1, {FY, Free, FX, FX}},  // let go
-    {"BucketDump", 5, 0, 3, -1, {FY, FX, FX, Free}},  {"BucketDig", 6, 0, 3, 1, {FY, FX, FX, Free}},
-    {"StickIn", 7, 0, 2, 1, {FY, FX, Free, FX}},      {"StickOut", 8, 0, 2, -1, {FY, FX, Free, FX}},
-    {"BucketDump", 5, 1, 3, -1, {FY, FX, FX, Free}},  // the limiter only matters to the boom
+    {"BodyLeft", 1, 0, 0, 0, -1, {Free, FX, FX, FX}},
+    {"BodyRight", 2, 0, 0, 0, 1, {Free, FX, FX, FX}},
+    {"BoomUp", 3, 0, 0, 1, -1, {FY, Free, FX, FX}},
+    {"BoomDown", 4, 0, 0, 1, 1, {FY, Free, FX, FX}},
+    {"BoomUp", 3, 1, 0, 1, -1, {FY, Free, Free, FX}},  // the limiter touches: the stick follows
+    {"BoomDown", 4, 1, 0, 1, 1, {FY, Free, Free, FX}},
+    {"BoomUp", 3, 2, 0, 1, -1, {FY, Free, FX, FX}},  // let go
+    {"BucketDump", 5, 0, 0, 3, -1, {FY, FX, FX, Free}},
+    {"BucketDig", 6, 0, 0, 3, 1, {FY, FX, FX, Free}},
+    {"StickIn", 7, 0, 0, 2, 1, {FY, FX, Free, FX}},
+    {"StickOut", 8, 0, 0, 2, -1, {FY, FX, Free, FX}},
+    {"BucketDump", 5, 1, 0, 3, -1, {FY, FX, FX, Free}},  // the limiter only matters to the boom
+    {"BoomUp", 3, 0, 1, 1, -1, {FY, Free, FX, Free}},    // the bucket touches its limiter: it follows
+    {"StickIn", 7, 0, 1, 2, 1, {FY, FX, Free, Free}},
+    {"BodyLeft", 1, 0, 1, 0, -1, {Free, FX, FX, FX}},  // a slew leaves the bucket as it is
 };
 
 TEST_F(ExcavatorController, EachButtonTurnsOnePartWithTheOthersHeld) {
     for (const CommandCase& c : commandCases) {
-        SCOPED_TRACE(std::string(c.button) + ", collisionValue " + std::to_string(c.limiter));
+        SCOPED_TRACE(std::string(c.button) + ", collisionValue " + std::to_string(c.limiter) +
+                     ", bucketCollisionValue " + std::to_string(c.bucketLimiter));
         ex->collisionTookPlace(c.limiter);
+        ex->bucketCollisionTookPlace(c.bucketLimiter);
         std::vector<float> before = angles();
         std::vector<float> held = bearings();
         press(c.button);
@@ -193,7 +204,8 @@ GW_REGISTER(BucketEventCounter);
 TEST_F(ExcavatorController, TheBucketEventComesOncePerHoldOfDumpPastTwentyDegrees) {
     auto* counter = rt.createObject("counter")->addComponent<BucketEventCounter>();
     excavatorControllerScript::excavatorBucketControllerEventPublisher.subscribe(counter, &BucketEventCounter::heard);
-    EXPECT_TRUE(holdUntil("BucketDump", [&] { return angle(bucket) < -12; }, 2));
+    EXPECT_TRUE(holdUntil(
+        "BucketDump", [&] { return angle(bucket) < -12; }, 2));
     EXPECT_EQ(counter->raised, 0) << "not yet twenty degrees";
     hold("BucketDump", 2);  // past twenty degrees and on to the end
     EXPECT_LT(angle(bucket), -50);
@@ -284,17 +296,26 @@ TEST_F(ExcavatorDriven, TheTrackScrollsWithTheTravelAndKeepsItsSenseWhileGoingSi
 // --- the limiters ------------------------------------------------------------------------------
 
 TEST_F(ExcavatorController, TheStickAndBucketLimitersReportTouchingAndLettingGo) {
-    EXPECT_TRUE(holdUntil("StickIn", [&] { return ex->collisionValue == 1; }, 4)) << "curled in, the stick touches";
+    EXPECT_TRUE(holdUntil(
+        "StickIn", [&] { return ex->collisionValue == 1; }, 4))
+        << "curled in, the stick touches";
     EXPECT_GT(angle(stick), 33);
-    EXPECT_TRUE(holdUntil("StickOut", [&] { return ex->collisionValue == 2; }, 1)) << "and lets go";
-    EXPECT_TRUE(holdUntil("StickOut", [&] { return ex->collisionValue == 1; }, 4)) << "stretched out it touches";
+    EXPECT_TRUE(holdUntil(
+        "StickOut", [&] { return ex->collisionValue == 2; }, 1))
+        << "and lets go";
+    EXPECT_TRUE(holdUntil(
+        "StickOut", [&] { return ex->collisionValue == 1; }, 4))
+        << "stretched out it touches";
     EXPECT_LT(angle(stick), -38);
     EXPECT_EQ(ex->bucketCollisionValue, 0);
 
-    EXPECT_TRUE(holdUntil("BucketDig", [&] { return ex->bucketCollisionValue == 1; }, 3));
+    EXPECT_TRUE(holdUntil(
+        "BucketDig", [&] { return ex->bucketCollisionValue == 1; }, 3));
     EXPECT_GT(angle(bucket), 50);
-    EXPECT_TRUE(holdUntil("BucketDump", [&] { return ex->bucketCollisionValue == 2; }, 1));
-    EXPECT_TRUE(holdUntil("BucketDump", [&] { return ex->bucketCollisionValue == 1; }, 3));
+    EXPECT_TRUE(holdUntil(
+        "BucketDump", [&] { return ex->bucketCollisionValue == 2; }, 1));
+    EXPECT_TRUE(holdUntil(
+        "BucketDump", [&] { return ex->bucketCollisionValue == 1; }, 3));
     EXPECT_LT(angle(bucket), -50);
 }
 
