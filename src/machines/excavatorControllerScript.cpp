@@ -86,24 +86,46 @@ void excavatorControllerScript::onEnable() {
 
 void excavatorControllerScript::fixedUpdate() {
     CarController* car = machine::carOf(player.get());
+    Parts parts(*this);
     if (playerNeedsRotation && machine::belowSpeedLimit(player.get(), operationSpeedLimit)) {
-        Parts parts(*this);
         machine::setKinematic(parts.bodies, false);
         machine::wakeUp(parts.bodies);
         operate(canvasButtonValue);
         if (canvasButtonValue == 5) checkBucketTipped();
+    } else {
+        // Whatever the player let go of stops where it is, not when the idle check next comes
+        // by: a freed stick or boom would swing down under its weight until then.
+        holdPose();
+        // From the first step of driving, steering on the spot included, the arm rides rigid
+        // with the tracks; waiting for the once-a-second check leaves the cab behind.
+        if (isDriven(car)) machine::setKinematic(parts.bodies, true);
     }
     scrollTrack(car);
+}
+
+bool excavatorControllerScript::isDriven(const CarController* car) {
+    return car && (car->gasInput > 0 || car->brakeInput > 0 || car->steerInput != 0);
+}
+
+void excavatorControllerScript::holdPose() {
+    Parts parts(*this);
+    const int idle[4] = {FreezeY, FreezeX, FreezeX, FreezeX};
+    for (int i = 0; i < 4; ++i)
+        if (parts.bodies[i]) parts.bodies[i]->setConstraints(idle[i]);
 }
 
 void excavatorControllerScript::operate(int command) {
     if (command < 1 || command > 8) return;
     const CommandRow& row = commandTable[command];
     Parts parts(*this);
+    bool movesTheBucketsJoint = row.part == BoomPart || row.part == StickPart;
     for (int i = 0; i < 4; ++i) {
         int flags = row.constraints[i];
         // The stick follows the boom while the limiter touches.
         if (i == StickPart && (command == 3 || command == 4) && collisionValue == 1) flags = Free;
+        // So does the bucket follow the boom or the stick while it touches a limiter of its own:
+        // held in the world, it would reach the end of its joint and hold the arm there.
+        if (i == BucketPart && movesTheBucketsJoint && bucketCollisionValue == 1) flags = Free;
         if (parts.bodies[i]) parts.bodies[i]->setConstraints(flags);
     }
     if (RigidBody* operated = parts.bodies[row.part])
@@ -121,7 +143,7 @@ void excavatorControllerScript::checkBucketTipped() {
 }
 
 void excavatorControllerScript::scrollTrack(const CarController* car) {
-    if (!car || car->speed() <= 2) return;
+    if (!car || travelSpeed() <= 2) return;
     int direction = car->direction();
     if (direction == 1)
         isForwardMoving = true;
@@ -133,6 +155,15 @@ void excavatorControllerScript::scrollTrack(const CarController* car) {
     if (!material) return;
     Vec2 offset = material->mainTextureOffset();
     material->setMainTextureOffset(Vec2{0, offset.y + (isForwardMoving ? -0.01f : 0.01f)});
+}
+
+float excavatorControllerScript::travelSpeed() const {
+    RigidBody* chassis = player ? player->getComponent<RigidBody>() : nullptr;
+    if (!chassis) return 0;
+    // Along the ground only: settling on the suspension, or a drop, is no travel.
+    Vec3 v = chassis->velocity();
+    Vec3 across = v - Vec3::project(v, player->transform().up());
+    return across.length() * 3.6f;
 }
 
 GameObject* excavatorControllerScript::highlightedPart(int command) const {
@@ -174,6 +205,8 @@ void excavatorControllerScript::stopRotating() {
 
 void excavatorControllerScript::collisionTookPlace(int val) { collisionValue = val; }
 
+void excavatorControllerScript::bucketCollisionTookPlace(int val) { bucketCollisionValue = val; }
+
 void excavatorControllerScript::makingListEmpty() { CanvasbuttonsPressed.clear(); }
 
 void excavatorControllerScript::delegateUnsubscriber() {
@@ -185,17 +218,12 @@ void excavatorControllerScript::mainMenu() { machine::loadMainMenu(); }
 
 void excavatorControllerScript::checkingPlayerStatus() {
     if (playerNeedsRotation) return;
-    Parts parts(*this);
-    machine::putToSleep(parts.bodies);
-    const int idle[4] = {FreezeY, FreezeX, FreezeX, FreezeX};
-    for (int i = 0; i < 4; ++i)
-        if (parts.bodies[i]) parts.bodies[i]->setConstraints(idle[i]);
+    machine::putToSleep(Parts(*this).bodies);
+    holdPose();
 }
 
 void excavatorControllerScript::vehicleSpeed() {
-    CarController* car = machine::carOf(player.get());
-    if (!car || (car->gasInput <= 0 && car->brakeInput <= 0)) return;
-    machine::setKinematic(Parts(*this).bodies, true);
+    if (isDriven(machine::carOf(player.get()))) machine::setKinematic(Parts(*this).bodies, true);
 }
 
 void excavatorControllerScript::describe(Describe<excavatorControllerScript>& d) {
@@ -221,10 +249,12 @@ void excavatorControllerScript::describe(Describe<excavatorControllerScript>& d)
     d.field("playerNeedsRotation", &excavatorControllerScript::playerNeedsRotation);
     d.field("player", &excavatorControllerScript::player);
     d.field("collisionValue", &excavatorControllerScript::collisionValue);
+    d.field("bucketCollisionValue", &excavatorControllerScript::bucketCollisionValue);
     d.field("bucketControllerDelegateCallOnce", &excavatorControllerScript::bucketControllerDelegateCallOnce);
     d.method("startRotating", &excavatorControllerScript::startRotating);
     d.method("stopRotating", &excavatorControllerScript::stopRotating);
     d.method("collisionTookPlace", &excavatorControllerScript::collisionTookPlace);
+    d.method("bucketCollisionTookPlace", &excavatorControllerScript::bucketCollisionTookPlace);
     d.method("makingListEmpty", &excavatorControllerScript::makingListEmpty);
     d.method("delegateUnsubscriber", &excavatorControllerScript::delegateUnsubscriber);
     d.method("mainMenu", &excavatorControllerScript::mainMenu);

@@ -47,6 +47,7 @@ public:
     bool playerNeedsRotation = false;       // an operation button is held
     Ref<GameObject> player;                 // the vehicle with the car physics controller
     int collisionValue = 0;                 // 1 while the limiter touches, 2 once it let go
+    int bucketCollisionValue = 0;           // the same for the bucket's own limiters
     bool bucketControllerDelegateCallOnce = true;
 
     static excavatorButtonEventHandler excavatorButtonEventPublisher;
@@ -60,6 +61,7 @@ public:
     void startRotating(int value);
     void stopRotating();
     void collisionTookPlace(int val);
+    void bucketCollisionTookPlace(int val);
     void makingListEmpty();
     void delegateUnsubscriber();
     void mainMenu();
@@ -76,6 +78,9 @@ private:
     struct Parts;
     machine::PartHighlight highlight();
     void operate(int command);
+    void holdPose();  // the idle freezes
+    static bool isDriven(const CarController* car);
+    float travelSpeed() const;  // km/h along the ground
     void checkBucketTipped();
     void scrollTrack(const CarController* car);
 };

@@ -16,11 +16,12 @@ void excavatorLimitingRotation::report(const Collision& collision, int value) {
         Log::error("excavatorLimitingRotation on \"" + gameObject().path() + "\": excavatorController is not set");
         return;
     }
-    sendMessage(excavatorController.get(), "collisionTookPlace", Value(value));
+    sendMessage(excavatorController.get(), message, Value(value));
 }
 
 void excavatorLimitingRotation::describe(Describe<excavatorLimitingRotation>& d) {
     d.field("excavatorController", &excavatorLimitingRotation::excavatorController);
+    d.field("message", &excavatorLimitingRotation::message);
 }
 
 GW_REGISTER(excavatorLimitingRotation);

@@ -1,9 +1,9 @@
-// The physics excavator's controller: the command table, the speed gate, idle freezing, the
-// highlight, the bucket event, the first-use report and the track scroll.
+// The physics excavator's controller on its real prefab, worked through its buttons: the command
+// table, the speed gate, the arm made rigid while driving and frozen while idle, the highlight,
+// the bucket event, the first-use report, the track scroll and the limiters.
 #include <cmath>
 
-#include "excavator_rig.h"
-#include "machines/excavatorLimitingRotation.h"
+#include "excavator_prefab.h"
 #include "objectives/tutorialController.h"
 #include "platform/runtime.h"
 
@@ -14,152 +14,181 @@ constexpr int Free = 0;
 constexpr int FX = RigidBody::FreezeRotationX;
 constexpr int FY = RigidBody::FreezeRotationY;
 
-class ExcavatorController : public ExcavatorRigTest {};
+class ExcavatorController : public ExcavatorOnBankTest {
+protected:
+    std::vector<float> angles() const { return {angle(upperBody), angle(boom), angle(stick), angle(bucket)}; }
+    // What each part's freeze holds in the world: the upper body's heading, the others' pitch.
+    std::vector<float> bearings() const {
+        auto pitch = [](GameObject* p) { return std::asin(p->transform().forward().y) * 180 / 3.14159265f; };
+        return {upperBody->transform().eulerAngles().y, pitch(boom), pitch(stick), pitch(bucket)};
+    }
+};
 
 // --- the command table -------------------------------------------------------------------------
 
 struct CommandCase {
+    const char* button;
     int command;
     int limiter;         // collisionValue before the press
+    int bucketLimiter;   // bucketCollisionValue before the press
     int operated;        // 0 body, 1 boom, 2 stick, 3 bucket
-    Vec3 spin;           // expected own-axis spin after one step, rad/s
+    float sense;         // the sense its joint angle turns in
     int constraints[4];  // body, boom, stick, bucket
 };
 
-// A torque T in own axes gives 0.12 T rad/s after one step on these bodies: the body's torque
-// value 0.5 is taken 20 times (10 N m), the others are 10 N m.
 const CommandCase commandCases[] = {
-    {1, 0, 0, {0, -1.2f, 0}, {Free, FX, FX, FX}},   {2, 0, 0, {0, 1.2f, 0}, {Free, FX, FX, FX}},
-    {3, 0, 1, {-1.2f, 0, 0}, {FY, Free, FX, FX}},   {4, 0, 1, {1.2f, 0, 0}, {FY, Free, FX, FX}},
-    {3, 1, 1, {-1.2f, 0, 0}, {FY, Free, Free, FX}},  // the limiter touches: the stick follows
-    {4, 1, 1, {1.2f, 0, 0}, {FY, Free, Free, FX}},  {3, 2, 1, {-1.2f, 0, 0}, {FY, Free, FX, FX}},  // it let go again
-    {5, 0, 3, {-1.2f, 0, 0}, {FY, FX, FX, Free}},   {6, 0, 3, {1.2f, 0, 0}, {FY, FX, FX, Free}},
-    {7, 0, 2, {1.2f, 0, 0}, {FY, FX, Free, FX}},    {8, 0, 2, {-1.2f, 0, 0}, {FY, FX, Free, FX}},
-    {5, 1, 3, {-1.2f, 0, 0}, {FY, FX, FX, Free}},  // the limiter only matters to the boom
+    {"BodyLeft", 1, 0, 0, 0, -1, {Free, FX, FX, FX}},
+    {"BodyRight", 2, 0, 0, 0, 1, {Free, FX, FX, FX}},
+    {"BoomUp", 3, 0, 0, 1, -1, {FY, Free, FX, FX}},
+    {"BoomDown", 4, 0, 0, 1, 1, {FY, Free, FX, FX}},
+    {"BoomUp", 3, 1, 0, 1, -1, {FY, Free, Free, FX}},  // the limiter touches: the stick follows
+    {"BoomDown", 4, 1, 0, 1, 1, {FY, Free, Free, FX}},
+    {"BoomUp", 3, 2, 0, 1, -1, {FY, Free, FX, FX}},  // let go
+    {"BucketDump", 5, 0, 0, 3, -1, {FY, FX, FX, Free}},
+    {"BucketDig", 6, 0, 0, 3, 1, {FY, FX, FX, Free}},
+    {"StickIn", 7, 0, 0, 2, 1, {FY, FX, Free, FX}},
+    {"StickOut", 8, 0, 0, 2, -1, {FY, FX, Free, FX}},
+    {"BucketDump", 5, 1, 0, 3, -1, {FY, FX, FX, Free}},  // the limiter only matters to the boom
+    {"BoomUp", 3, 0, 1, 1, -1, {FY, Free, FX, Free}},    // the bucket touches its limiter: it follows
+    {"StickIn", 7, 0, 1, 2, 1, {FY, FX, Free, Free}},
+    {"BodyLeft", 1, 0, 1, 0, -1, {Free, FX, FX, FX}},  // a slew leaves the bucket as it is
 };
 
-TEST_F(ExcavatorController, EachCommandTurnsOneBodyAboutItsOwnAxisWithTheOthersHeld) {
+TEST_F(ExcavatorController, EachButtonTurnsOnePartWithTheOthersHeld) {
     for (const CommandCase& c : commandCases) {
-        SCOPED_TRACE("command " + std::to_string(c.command) + ", collisionValue " + std::to_string(c.limiter));
-        stopParts();
-        step();
+        SCOPED_TRACE(std::string(c.button) + ", collisionValue " + std::to_string(c.limiter) +
+                     ", bucketCollisionValue " + std::to_string(c.bucketLimiter));
         ex->collisionTookPlace(c.limiter);
-        ex->startRotating(c.command);
-        step();
+        ex->bucketCollisionTookPlace(c.bucketLimiter);
+        std::vector<float> before = angles();
+        std::vector<float> held = bearings();
+        press(c.button);
+        EXPECT_EQ(ex->canvasButtonValue, c.command);
+        steps(10);
         const char* names[] = {"body", "boom", "stick", "bucket"};
         std::vector<GameObject*> ps = parts();
-        for (int i = 0; i < 4; ++i) {
+        std::vector<float> now = angles();
+        for (size_t i = 0; i < 4; ++i) {
             SCOPED_TRACE(names[i]);
-            EXPECT_FALSE(rb(ps[size_t(i)])->isKinematic());
-            EXPECT_EQ(rb(ps[size_t(i)])->constraints(), c.constraints[i]);
-            Vec3 spin = ownSpin(ps[size_t(i)]);
-            Vec3 want = i == c.operated ? c.spin : Vec3::zero();
-            EXPECT_NEAR(spin.x, want.x, 0.1f);
-            EXPECT_NEAR(spin.y, want.y, 0.1f);
-            EXPECT_NEAR(spin.z, want.z, 0.1f);
+            EXPECT_FALSE(rb(ps[i])->isKinematic());
+            EXPECT_EQ(rb(ps[i])->constraints(), c.constraints[i]);
+            if (int(i) == c.operated) {
+                EXPECT_GT((now[i] - before[i]) * c.sense, 1) << "it turns, and the right way";
+            } else if (c.constraints[i] != Free) {  // a frozen part keeps its bearing in the world
+                EXPECT_NEAR(bearings()[i], held[i], 0.5f);
+            }
         }
-        ex->stopRotating();
+        release();
+        steps(5);
     }
-}
-
-TEST_F(ExcavatorController, TorqueComesEveryPhysicsStepWhileTheButtonIsHeld) {
-    ex->startRotating(6);
-    step(3);
-    EXPECT_NEAR(ownSpin(bucket).x, 3 * 1.2f, 0.2f);
-    ex->stopRotating();
-    Vec3 before = ownSpin(bucket);
-    step(3);
-    EXPECT_NEAR(ownSpin(bucket).x, before.x, 0.05f) << "no torque after the release";
 }
 
 // --- the speed gate ----------------------------------------------------------------------------
 
-TEST_F(ExcavatorController, AboveFiveKilometresAnHourTheHeldButtonDoesNothingUntilTheSpeedDrops) {
-    setVehicleSpeed(7);
-    step();
+using ExcavatorDriven = ExcavatorPrefabTest;  // on open ground
+
+TEST_F(ExcavatorDriven, AboveFiveKilometresAnHourTheHeldButtonDoesNothingUntilTheSpeedDrops) {
+    car->gasInput = 1;
+    for (int i = 0; i < 300 && car->speed() <= 6; ++i) steps(1);
+    ASSERT_GT(car->speed(), 6);
+    float stickWas = angle(stick);
+    press("StickIn");
+    seconds(0.5f);
     ASSERT_GT(car->speed(), 5);
-    ex->startRotating(5);
-    step(5);
-    EXPECT_TRUE(rb(bucket)->isKinematic()) << "the arm stays as it was";
-    EXPECT_EQ(ownSpin(bucket), Vec3::zero());
-    setVehicleSpeed(4);
-    step();
-    ASSERT_LT(car->speed(), 5);
-    EXPECT_FALSE(rb(bucket)->isKinematic());
-    EXPECT_NEAR(ownSpin(bucket).x, -1.2f, 0.1f) << "operation resumes with the button still held";
+    EXPECT_TRUE(rb(stick)->isKinematic()) << "the arm stays as it was";
+    EXPECT_NEAR(angle(stick), stickWas, 0.5f);
+    car->gasInput = 0;
+    car->brakeInput = 1;
+    for (int i = 0; i < 200 && car->speed() >= 5; ++i) steps(1);
+    steps(10);
+    EXPECT_FALSE(rb(stick)->isKinematic());
+    EXPECT_GT(angle(stick), stickWas + 1) << "operation resumes with the button still held";
+    release();
 }
 
-TEST_F(ExcavatorController, ThrottleOrBrakeMakesTheWholeArmKinematicWithinASecond) {
-    for (bool throttle : {true, false}) {
-        SCOPED_TRACE(throttle ? "throttle" : "brake");
-        ex->startRotating(6);
-        step();
-        ex->stopRotating();
+struct DrivingInput {
+    const char* name;
+    float CarController::*input;
+    float value;
+};
+
+TEST_F(ExcavatorDriven, ThrottleBrakeOrSteeringMakeTheWholeArmRigidAtOnce) {
+    const DrivingInput inputs[] = {{"throttle", &CarController::gasInput, 0.3f},
+                                   {"brake", &CarController::brakeInput, 0.3f},
+                                   {"steering", &CarController::steerInput, -0.4f}};
+    for (const DrivingInput& in : inputs) {
+        SCOPED_TRACE(in.name);
+        hold("BucketDig", 0.2f);
         for (GameObject* p : parts()) ASSERT_FALSE(rb(p)->isKinematic());
-        seconds(5);  // the checks start 5 s after the machine is switched on
-        (throttle ? car->gasInput : car->brakeInput) = 0.3f;
-        seconds(1);
+        car->*in.input = in.value;
+        steps(1);
         for (GameObject* p : parts()) EXPECT_TRUE(rb(p)->isKinematic()) << p->name();
-        car->gasInput = car->brakeInput = 0;
+        car->*in.input = 0;
         // An operation below the speed limit lets the arm go again at the next step.
-        ex->startRotating(1);
-        step();
+        press("BodyLeft");
         for (GameObject* p : parts()) EXPECT_FALSE(rb(p)->isKinematic()) << p->name();
-        ex->stopRotating();
+        release();
+        seconds(1);
     }
 }
 
-TEST_F(ExcavatorController, AnIdleArmFallsAsleepWithTheIdleFreezesFromFiveSecondsOn) {
-    ex->startRotating(6);
-    step();
-    ex->stopRotating();  // everything non-kinematic, the bucket free
-    seconds(4.8f);
-    EXPECT_EQ(rb(bucket)->constraints(), Free) << "not before 5 s";
-    seconds(0.4f);
-    EXPECT_EQ(rb(body)->constraints(), FY);
-    EXPECT_EQ(rb(arm)->constraints(), FX);
-    EXPECT_EQ(rb(foreArm)->constraints(), FX);
-    EXPECT_EQ(rb(bucket)->constraints(), FX);
+TEST_F(ExcavatorController, LetGoTheArmTakesItsIdleFreezesAtOnceAndSleeps) {
+    press("BucketDig");
+    EXPECT_EQ(rb(bucket)->constraints(), Free);
+    release();
+    EXPECT_EQ(rb(upperBody)->constraints(), FY);
+    for (GameObject* p : {boom, stick, bucket}) EXPECT_EQ(rb(p)->constraints(), FX) << p->name();
+    seconds(4.2f);  // the idle check, from 5 s after the machine was switched on
     for (GameObject* p : parts()) EXPECT_TRUE(rb(p)->isSleeping()) << p->name();
 
     // While a button is held the check leaves the arm alone, every second.
-    ex->startRotating(3);
+    press("BoomUp");
     seconds(2.5f);
-    EXPECT_EQ(rb(arm)->constraints(), Free);
-    EXPECT_FALSE(rb(arm)->isSleeping());
+    EXPECT_EQ(rb(boom)->constraints(), Free);
+    EXPECT_FALSE(rb(boom)->isSleeping());
+    release();
 }
 
 // --- the highlight -----------------------------------------------------------------------------
 
-TEST_F(ExcavatorController, TheOutlineWidthIsSetOnCreation) { EXPECT_FLOAT_EQ(outline->getFloat("_Outline"), 0.002f); }
+TEST_F(ExcavatorController, TheOutlineWidthIsSetOnCreation) {
+    EXPECT_FLOAT_EQ(ex->toBeChangeWith->getFloat("_Outline"), 0.002f);
+}
 
 TEST_F(ExcavatorController, OnePartIsOutlinedAtATimeAndReleaseRestoresTheLastPressedCommandsPart) {
-    auto materialOf = [](GameObject* go) { return go->getComponent<Renderer>()->sharedMaterial()->name(); };
-    ex->startRotating(3);
-    EXPECT_EQ(materialOf(armMesh), "rigOutline") << "the boom's mesh is its first child";
-    EXPECT_EQ(materialOf(arm), "rigArmShell");
-    EXPECT_EQ(outline->mainTexture(), "boom");
+    auto materialOf = [this](const char* path) {
+        return find(std::string("Excavator/Turntable/") + path)->getComponent<Renderer>()->sharedMaterial();
+    };
+    const char* boomMesh = "UpperBody/Boom/BoomMesh";
+    const char* bucketPath = "UpperBody/Boom/Stick/Bucket";
+    MaterialPtr paint = materialOf(boomMesh), steel = materialOf(bucketPath), outline = ex->toBeChangeWith;
+    ASSERT_NE(paint, outline);
 
-    ex->startRotating(5);  // a second button while the first is held
-    EXPECT_EQ(materialOf(armMesh), "rigBoom");
-    EXPECT_EQ(materialOf(bucket), "rigOutline");
-    EXPECT_EQ(outline->mainTexture(), "Bucket_tex");
+    press("BoomUp");
+    EXPECT_EQ(materialOf(boomMesh), outline) << "the boom's mesh is its first child";
+    EXPECT_EQ(outline->mainTexture(), paint->mainTexture());
+
+    press("BucketDump", 1);  // a second finger while the first is held
+    EXPECT_EQ(materialOf(boomMesh), paint);
+    EXPECT_EQ(materialOf(bucketPath), outline);
     EXPECT_EQ(ex->materialsChangedList, std::vector<int>{5});
 
-    ex->stopRotating();  // either release restores the last pressed command's part
-    EXPECT_EQ(materialOf(bucket), "rigBucket");
-    EXPECT_EQ(materialOf(armMesh), "rigBoom");
-    ex->stopRotating();
-    EXPECT_EQ(materialOf(bucket), "rigBucket");
+    release(0);  // either release restores the last pressed command's part
+    EXPECT_EQ(materialOf(bucketPath), steel);
+    EXPECT_EQ(materialOf(boomMesh), paint);
+    release(1);
+    EXPECT_EQ(materialOf(bucketPath), steel);
 
-    ex->startRotating(7);
-    EXPECT_EQ(materialOf(foreArm), "rigOutline");
-    ex->startRotating(1);
-    EXPECT_EQ(materialOf(foreArm), "rigStick");
-    EXPECT_EQ(materialOf(body), "rigOutline");
-    ex->startRotating(9);  // no part: the body is restored, nothing outlined
-    EXPECT_EQ(materialOf(body), "rigBody");
-    for (GameObject* p : {armMesh, foreArm, bucket}) EXPECT_NE(materialOf(p), "rigOutline");
+    press("StickIn");
+    EXPECT_EQ(materialOf("UpperBody/Boom/Stick"), outline);
+    press("BodyLeft", 1);
+    EXPECT_EQ(materialOf("UpperBody/Boom/Stick"), paint);
+    EXPECT_EQ(materialOf("UpperBody"), outline);
+    release(1);
+    release(0);
+    EXPECT_EQ(materialOf("UpperBody"), paint);
+    ex->startRotating(9);  // no part: nothing outlined
+    for (const char* p : {boomMesh, bucketPath, "UpperBody/Boom/Stick", "UpperBody"}) EXPECT_NE(materialOf(p), outline);
 }
 
 // --- the bucket event --------------------------------------------------------------------------
@@ -172,32 +201,19 @@ public:
 };
 GW_REGISTER(BucketEventCounter);
 
-struct TipCase {
-    float bucketAngle;  // about its own x, degrees
-    int command;
-    int raised;
-};
-
-TEST_F(ExcavatorController, TheBucketEventComesOncePerHoldOfFivePastTwentyDegrees) {
-    const TipCase cases[] = {{-25, 5, 1}, {-15, 5, 0}, {30, 5, 0}, {-25, 6, 0}, {-60, 5, 1}};
-    ex->excavatorBucketTorqueValue = 0;  // the bucket stays where it is put
-    for (const TipCase& c : cases) {
-        SCOPED_TRACE("bucket at " + std::to_string(c.bucketAngle) + ", command " + std::to_string(c.command));
-        ClassEventBase::resetAll();
-        auto* counter = rt.createObject("counter")->addComponent<BucketEventCounter>();
-        excavatorControllerScript::excavatorBucketControllerEventPublisher.subscribe(counter,
-                                                                                     &BucketEventCounter::heard);
-        bucket->transform().setLocalEulerAngles({c.bucketAngle, 0, 0});
-        ex->startRotating(c.command);
-        step(20);  // stays tipped all the while
-        EXPECT_EQ(counter->raised, c.raised);
-        ex->stopRotating();
-        ex->startRotating(c.command);  // a new hold may raise it again
-        step(5);
-        EXPECT_EQ(counter->raised, 2 * c.raised);
-        ex->stopRotating();
-        rt.destroy(&counter->gameObject());
-    }
+TEST_F(ExcavatorController, TheBucketEventComesOncePerHoldOfDumpPastTwentyDegrees) {
+    auto* counter = rt.createObject("counter")->addComponent<BucketEventCounter>();
+    excavatorControllerScript::excavatorBucketControllerEventPublisher.subscribe(counter, &BucketEventCounter::heard);
+    EXPECT_TRUE(holdUntil(
+        "BucketDump", [&] { return angle(bucket) < -12; }, 2));
+    EXPECT_EQ(counter->raised, 0) << "not yet twenty degrees";
+    hold("BucketDump", 2);  // past twenty degrees and on to the end
+    EXPECT_LT(angle(bucket), -50);
+    EXPECT_EQ(counter->raised, 1) << "once, however long it stays tipped";
+    hold("BucketDump", 0.2f);  // a new hold may raise it again
+    EXPECT_EQ(counter->raised, 2);
+    hold("BucketDig", 0.2f);  // still tipped, but curling
+    EXPECT_EQ(counter->raised, 2);
 }
 
 // --- first use and the tutorial ----------------------------------------------------------------
@@ -213,26 +229,26 @@ GW_REGISTER(ButtonEventCounter);
 TEST_F(ExcavatorController, TheFirstReleaseOfEachCommandIsReportedUntilTheTutorialStartsOver) {
     auto* tutorial = rt.createObject("tutorial")->addComponent<ButtonEventCounter>();
     excavatorControllerScript::excavatorButtonEventPublisher.subscribe(tutorial, &ButtonEventCounter::heard);
-    auto use = [&](int command) {
-        ex->startRotating(command);
+    auto use = [&](const char* button, int command) {
+        press(button);
         EXPECT_EQ(ex->playerNeedsRotation, true);
-        ex->stopRotating();
+        release();
         EXPECT_EQ(ex->playerNeedsRotation, false);
         EXPECT_EQ(ex->canvasButtonValue, command) << "the command number stays after the release";
     };
-    ex->startRotating(3);
+    press("BoomUp");
     EXPECT_EQ(tutorial->raised, 0) << "reported on release, not on press";
-    ex->stopRotating();
+    release();
     EXPECT_EQ(tutorial->raised, 1);
-    use(3);
+    use("BoomUp", 3);
     EXPECT_EQ(tutorial->raised, 1) << "a command is new only once";
-    use(4);
+    use("BoomDown", 4);
     EXPECT_EQ(tutorial->raised, 2);
     EXPECT_EQ(ex->CanvasbuttonsPressed, (std::vector<int>{3, 4}));
 
     tutorialController::emptyListEventPublisher.raise();  // back to the lesson list
     EXPECT_TRUE(ex->CanvasbuttonsPressed.empty());
-    use(3);
+    use("BoomUp", 3);
     EXPECT_EQ(tutorial->raised, 3);
 
     tutorialController::unsubscribeTutorialEventPublisher.raise();  // the tutorial is left
@@ -244,69 +260,70 @@ TEST_F(ExcavatorController, TheFirstReleaseOfEachCommandIsReportedUntilTheTutori
 
 // --- the track ---------------------------------------------------------------------------------
 
-TEST_F(ExcavatorController, TheTrackScrollsWithTheTravelAndKeepsItsSenseWhileGoingSideways) {
-    MaterialPtr tread = track->material();
-    tread->setMainTextureOffset({0.5f, 0});
-    auto offset = [&] { return tread->mainTextureOffset(); };
+TEST_F(ExcavatorDriven, TheTrackScrollsWithTheTravelAndKeepsItsSenseWhileGoingSideways) {
+    MaterialPtr tread = trackMaterial();
+    EXPECT_EQ(tread->mainTextureOffset(), trackOffsetAtStart) << "settling on the suspension is no travel";
 
-    setVehicleSpeed(1.5f);  // too slow
-    step(2);
-    EXPECT_EQ(offset(), Vec2(0.5f, 0));
-
-    setVehicleSpeed(4);
-    step();
-    EXPECT_FLOAT_EQ(offset().x, 0) << "x is reset each time";
-    float y = offset().y;
-    step(3);
-    EXPECT_NEAR(offset().y, y - 0.03f, 1e-5) << "forwards: 0.01 down per physics step";
+    car->gasInput = 1;
+    seconds(1.5f);
+    ASSERT_GT(car->speed(), 3);
+    float y = tread->mainTextureOffset().y;
+    steps(3);
+    EXPECT_NEAR(tread->mainTextureOffset().y, y - 0.03f, 1e-4) << "forwards: 0.01 down per physics step";
+    EXPECT_FLOAT_EQ(tread->mainTextureOffset().x, 0);
     EXPECT_TRUE(ex->isForwardMoving);
 
-    setVehicleSpeed(4, Vec3::back());
-    step();
-    y = offset().y;
-    step(2);
-    EXPECT_NEAR(offset().y, y + 0.02f, 1e-5) << "in reverse: up";
+    car->gasInput = 0;
+    car->brakeInput = 1;  // stops, then backs up
+    for (int i = 0; i < 400 && !(car->direction() == -1 && car->speed() > 3); ++i) steps(1);
+    ASSERT_EQ(car->direction(), -1);
+    y = tread->mainTextureOffset().y;
+    steps(2);
+    EXPECT_NEAR(tread->mainTextureOffset().y, y + 0.02f, 1e-4) << "in reverse: up";
     EXPECT_FALSE(ex->isForwardMoving);
 
-    setVehicleSpeed(4, Vec3::right());  // moving, but neither forwards nor backwards
-    step();
+    car->brakeInput = 0;
+    RigidBody* chassis = rb(vehicle);
+    chassis->setVelocity(vehicle->transform().right() * 1.5f);  // moving, neither forwards nor backwards
+    steps(1);
     ASSERT_EQ(car->direction(), 0);
-    y = offset().y;
-    step(2);
-    EXPECT_NEAR(offset().y, y + 0.02f, 1e-5) << "the last sense holds";
+    y = tread->mainTextureOffset().y;
+    chassis->setVelocity(vehicle->transform().right() * 1.5f);
+    steps(1);
+    EXPECT_NEAR(tread->mainTextureOffset().y, y + 0.01f, 1e-4) << "the last sense holds";
 }
 
-// --- the limiter -------------------------------------------------------------------------------
+// --- the limiters ------------------------------------------------------------------------------
 
-TEST_F(ExcavatorController, TheLimiterReportsTouchingAndLettingGo) {
-    GameObject* limiter = rt.createObject("Limiter");
-    limiter->setTag("excavatroLimitingRotation");
-    limiter->transform().setPosition({0, -10, 0});
-    limiter->addComponent<BoxCollider>()->setSize({4, 1, 4});
-    GameObject* untagged = rt.createObject("Rock");
-    untagged->transform().setPosition({10, -10, 0});
-    untagged->addComponent<BoxCollider>()->setSize({4, 1, 4});
+TEST_F(ExcavatorController, TheStickAndBucketLimitersReportTouchingAndLettingGo) {
+    EXPECT_TRUE(holdUntil(
+        "StickIn", [&] { return ex->collisionValue == 1; }, 4))
+        << "curled in, the stick touches";
+    EXPECT_GT(angle(stick), 33);
+    EXPECT_TRUE(holdUntil(
+        "StickOut", [&] { return ex->collisionValue == 2; }, 1))
+        << "and lets go";
+    EXPECT_TRUE(holdUntil(
+        "StickOut", [&] { return ex->collisionValue == 1; }, 4))
+        << "stretched out it touches";
+    EXPECT_LT(angle(stick), -38);
+    EXPECT_EQ(ex->bucketCollisionValue, 0);
 
-    auto drop = [&](Vec3 at) {
-        GameObject* stick = rt.createObject("Stick");
-        stick->transform().setPosition(at);
-        stick->addComponent<BoxCollider>();
-        stick->addComponent<RigidBody>();
-        stick->addComponent<excavatorLimitingRotation>()->excavatorController = &ex->gameObject();
-        return stick;
-    };
-    GameObject* onRock = drop({10, -9, 0});
-    seconds(0.5f);
-    EXPECT_EQ(ex->collisionValue, 0) << "only the limiter counts";
-    rt.destroy(onRock);
+    EXPECT_TRUE(holdUntil(
+        "BucketDig", [&] { return ex->bucketCollisionValue == 1; }, 3));
+    EXPECT_GT(angle(bucket), 50);
+    EXPECT_TRUE(holdUntil(
+        "BucketDump", [&] { return ex->bucketCollisionValue == 2; }, 1));
+    EXPECT_TRUE(holdUntil(
+        "BucketDump", [&] { return ex->bucketCollisionValue == 1; }, 3));
+    EXPECT_LT(angle(bucket), -50);
+}
 
-    GameObject* stick = drop({0, -9, 0});
-    seconds(0.5f);
-    EXPECT_EQ(ex->collisionValue, 1);
-    stick->getComponent<RigidBody>()->setKinematic(true);
-    stick->transform().setPosition({0, -5, 0});
-    seconds(0.2f);
-    EXPECT_EQ(ex->collisionValue, 2);
+TEST_F(ExcavatorDriven, OnlyTheLimitersCountAsLimiterContacts) {
+    hold("BoomDown", 3);
+    EXPECT_LT(angle(boom), 20) << "the arm meets the ground";
+    EXPECT_EQ(ex->collisionValue, 0);
+    EXPECT_EQ(ex->bucketCollisionValue, 0);
 }
 
 // --- the way out -------------------------------------------------------------------------------
