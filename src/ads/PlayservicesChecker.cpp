@@ -1,5 +1,6 @@
 #include "ads/PlayservicesChecker.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <string_view>
@@ -25,11 +26,15 @@ int apiLevelFrom(std::string_view os) {
     auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
     while (!digits.empty() && blank(digits.front())) digits.remove_prefix(1);
     while (!digits.empty() && blank(digits.back())) digits.remove_suffix(1);
-    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+    // A plain decimal number: one sign at most, then digits only. (from_chars reads a "-" of its
+    // own, so "+-2" would otherwise come out as -2.)
+    bool negative = !digits.empty() && digits.front() == '-';
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), digit)) return 0;
     int level = 0;
-    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), level);
-    if (error != std::errc() || end != digits.data() + digits.size() || digits.empty()) return 0;
-    return level;
+    std::from_chars(digits.data(), digits.data() + digits.size(), level);  // at most three digits
+    return negative ? -level : level;
 }
 
 }  // namespace

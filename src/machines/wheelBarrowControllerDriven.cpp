@@ -7,6 +7,7 @@ namespace gw {
 
 void wheelBarrowControllerDriven::rotationStart() {
     value = 1;
+    machine::endCoast(player, coast_);  // lifted again: pushed, not held back
     machine::setVehicleKinematic(player, false);
     machine::setAllActive(vehicleCanvasButtons, true);
     startRoutine("tipTray", machine::tipTray(body, value, nullptr, "over here"));
@@ -22,11 +23,12 @@ void wheelBarrowControllerDriven::rotationEnd() {
 
 void wheelBarrowControllerDriven::makeWheelBarrowKinematic() {
     if (value != 2) return;
-    machine::setVehicleDrag(player, machine::coastingDrag);
+    machine::startCoast(player, coast_);
     invoke("reverseKinematic", 2.0f);
 }
 
 void wheelBarrowControllerDriven::reverseKinematic() {
+    machine::endCoast(player, coast_);
     machine::setVehicleDrag(player, machine::rollingDrag);
     if (value == 2) machine::setVehicleKinematic(player, true);
 }

@@ -2,6 +2,7 @@
 // A wheelbarrow tipped by its button like the task hub's one, but reporting to no one.
 #include <vector>
 
+#include "machines/wheelBarrowTipping.h"
 #include "platform/describe.h"
 #include "platform/ref.h"
 #include "platform/script.h"
@@ -22,6 +23,9 @@ public:
     void mainMenu();
 
     static void describe(Describe<wheelBarrowControllerDriven>& d);
+
+private:
+    machine::Coast coast_;
 };
 
 }  // namespace gw

@@ -10,6 +10,7 @@ wheelBarrowFinalController::wheelBarrowButtonHandler wheelBarrowFinalController:
 void wheelBarrowFinalController::rotationStart(int value) {
     canvasButtonValue = value;
     wheelBarrowButtonPublisher.raise(1);
+    machine::endCoast(player, coast_);  // lifted again: pushed, not held back
     machine::setVehicleKinematic(player, false);
     machine::setAllActive(vehicleCanvasButtons, true);
     startRoutine("tipTray", machine::tipTray(body, canvasButtonValue, "wheelbarrow tray tipping", nullptr));
@@ -27,11 +28,12 @@ void wheelBarrowFinalController::rotationEnd() {
 // The wheelbarrow coasts to a stop, then freezes; a new tip in the meantime keeps it free.
 void wheelBarrowFinalController::makeWheelBarrowDragHigh() {
     if (canvasButtonValue != 2) return;
-    machine::setVehicleDrag(player, machine::coastingDrag);
+    machine::startCoast(player, coast_);
     invoke("applyIskinematic", 2.0f);
 }
 
 void wheelBarrowFinalController::applyIskinematic() {
+    machine::endCoast(player, coast_);
     machine::setVehicleDrag(player, machine::rollingDrag);
     if (canvasButtonValue == 2) machine::setVehicleKinematic(player, true);
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The wheelbarrow the task hub listens to: holding the tip button tips the tray and lets the
 // wheelbarrow roll; releasing it sets the tray back and, a few seconds later, freezes the
-// wheelbarrow again. The hub hears when a tip starts (1) and ends (0).
+// wheelbarrow again, after a coast in which it is not pushed. The hub hears when a tip starts (1)
+// and ends (0).
 #include <vector>
 
+#include "machines/wheelBarrowTipping.h"
 #include "platform/class_event.h"
 #include "platform/describe.h"
 #include "platform/ref.h"
@@ -29,6 +31,9 @@ public:
     void mainMenu();
 
     static void describe(Describe<wheelBarrowFinalController>& d);
+
+private:
+    machine::Coast coast_;
 };
 
 }  // namespace gw

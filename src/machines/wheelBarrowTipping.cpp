@@ -2,6 +2,7 @@
 
 #include "platform/game_object.h"
 #include "platform/log.h"
+#include "platform/physics/car_controller.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/time.h"
 
@@ -25,6 +26,25 @@ void setVehicleKinematic(const Ref<GameObject>& vehicle, bool on) {
 
 void setVehicleDrag(const Ref<GameObject>& vehicle, float drag) {
     if (RigidBody* body = vehicle ? vehicle->getComponent<RigidBody>() : nullptr) body->setDrag(drag);
+}
+
+void startCoast(const Ref<GameObject>& vehicle, Coast& coast) {
+    setVehicleDrag(vehicle, coastingDrag);
+    if (coast.on) return;
+    coast = Coast{.on = true};
+    if (CarController* car = vehicle ? vehicle->getComponent<CarController>() : nullptr) {
+        coast.drive = true;
+        coast.keptTorque = car->engineTorque;
+        car->engineTorque = 0;
+    }
+}
+
+void endCoast(const Ref<GameObject>& vehicle, Coast& coast) {
+    if (!coast.on) return;
+    setVehicleDrag(vehicle, rollingDrag);
+    CarController* car = vehicle ? vehicle->getComponent<CarController>() : nullptr;
+    if (car && coast.drive) car->engineTorque = coast.keptTorque;
+    coast = Coast{};
 }
 
 }  // namespace gw::machine

@@ -19,6 +19,18 @@ Routine tipTray(Ref<GameObject> tray, const int& state, const char* onceLog, con
 void setVehicleKinematic(const Ref<GameObject>& vehicle, bool on);
 void setVehicleDrag(const Ref<GameObject>& vehicle, float drag);
 
+// The coast after a tip: the wheelbarrow is set down, so its drag goes up and nobody pushes it:
+// its car controller's drive is off until the coast ends. Driven against the coasting drag, the
+// full push of the front wheels at full lock would roll a wheelbarrow onto its side.
+struct Coast {
+    bool on = false;
+    bool drive = false;    // a car controller's drive was taken off
+    float keptTorque = 0;  // and this was it
+};
+void startCoast(const Ref<GameObject>& vehicle, Coast& coast);
+// Back to the rolling drag, with the drive back. Outside a coast it does nothing.
+void endCoast(const Ref<GameObject>& vehicle, Coast& coast);
+
 inline constexpr float coastingDrag = 5;
 inline constexpr float rollingDrag = 0.05f;
 

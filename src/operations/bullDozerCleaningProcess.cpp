@@ -10,7 +10,7 @@ void bullDozerCleaningProcess::onTriggerEnter(Collider& other) {
     if (object.compareTag(playerTag)) showDisplay();
 }
 
-void bullDozerCleaningProcess::onTriggerExit(Collider& other) { countObject(other.gameObject()); }
+void bullDozerCleaningProcess::onTriggerExit(Collider& other) { countIfLeft(other); }
 
 void bullDozerCleaningProcess::takeBack(GameObject& piece) {
     objectsExitedCollider -= 1;

@@ -4,7 +4,7 @@
 
 namespace gw {
 
-void dumperTruckStones::onTriggerExit(Collider& other) { countObject(other.gameObject()); }
+void dumperTruckStones::onTriggerExit(Collider& other) { countIfLeft(other); }
 
 void dumperTruckStones::describe(Describe<dumperTruckStones>& d) { d.base<materialCountingZone>(); }
 

@@ -3,6 +3,7 @@
 #include "levelcontrol/GameControllerScript.h"
 #include "objectives/ObjectiveSupport.h"
 #include "platform/log.h"
+#include "platform/physics/collider.h"
 #include "platform/runtime.h"
 #include "platform/ui/ui_image.h"
 
@@ -25,6 +26,20 @@ void materialCountingZone::countObject(GameObject& object) {
     showFill(fillAfterCounting());
     Log::info(support::where(*this) + support::number(progress()));
     if (objectsExitedCollider >= totalObjects) complete();
+}
+
+void materialCountingZone::countIfLeft(Collider& other) {
+    if (hasLeft(other)) countObject(other.gameObject());
+}
+
+bool materialCountingZone::hasLeft(const Collider& other) const {
+    auto inPlay = [](const Collider& c) {
+        return c.isActiveAndEnabled() && !c.isDestroyed() && !c.gameObject().isDestroyed();
+    };
+    if (!inPlay(other)) return false;
+    for (const Collider* own : gameObject().getComponentsInChildren<Collider>())
+        if (own->isTrigger() && inPlay(*own)) return true;
+    return false;
 }
 
 void materialCountingZone::complete() {

@@ -4,6 +4,9 @@
 // again; the fill image shows the progress, and when the count reaches the target the zone runs
 // its completion: objects on, objects off, its own removal, and the task panel.
 //
+// Only objects that are still in play count as leaving: one switched off or destroyed inside the
+// volume stays where it was as far as the zone is concerned.
+//
 // A zone left in place after its target keeps completing for every further object it counts; the
 // task panel is only told while the level still has a task left to mark.
 #include <string>
@@ -15,6 +18,7 @@
 
 namespace gw {
 
+class Collider;
 class GameControllerScript;
 class UiImage;
 
@@ -48,6 +52,12 @@ public:
 protected:
     // Counts the object if it carries the zone's tag, then checks for completion.
     void countObject(GameObject& object);
+    // Counts the collider's object if the exit just heard means it crossed out of the volume.
+    void countIfLeft(Collider& other);
+    // The physics also reports an exit at once when either side's collider is switched off or
+    // destroyed: a stone hidden or removed inside the zone (a skipped task tidies them away) has
+    // not left it, nor has anything when the zone's own volume goes.
+    bool hasLeft(const Collider& other) const;
     // Shows a fill on the progress image (when the scene gave one).
     void showFill(float amount) const;
     // What the fill shows right after an object is counted.

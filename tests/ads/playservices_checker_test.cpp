@@ -71,6 +71,42 @@ TEST_F(StoreAppCheckTest, RecordsAMissingStoreAppOrALowMemoryLevel27Device) {
     }
 }
 
+// What follows "API-" in the description, alone at its end or followed by the build name: only a
+// plain decimal number in the three characters after the dash is a level.
+TEST_F(StoreAppCheckTest, TheApiLevelIsAPlainNumberOrElseZero) {
+    const struct {
+        const char* text;
+        int atTheEnd, beforeTheBuild;
+    } cases[] = {
+        {"+-2", 0, 0},  // two signs
+        {"-+2", 0, 0},
+        {"--3", 0, 0},
+        {"-3", 0, -3},  // alone: two characters only
+        {"+27", 27, 27},
+        {"", 0, 0},
+        {" 21", 21, 21},
+        {"21x", 0, 0},
+        {"2 1", 0, 0},
+        {"30", 0, 30},
+        {"+", 0, 0},
+        {"27", 0, 27},
+        {"123456789012345678901234567890", 123, 123},  // the three characters after the dash
+        {"99999999999999999999", 999, 999},
+        {"0x1b", 0, 0},
+    };
+    for (const auto& c : cases) {
+        for (bool atTheEnd : {true, false}) {
+            std::string os = std::string("Android OS 8.1.0 / API-") + c.text + (atTheEnd ? "" : " (OPM1.171019.011)");
+            prefs->clear();
+            phone(true, os, 512);
+            PlayservicesChecker* check = launch();
+            int level = atTheEnd ? c.atTheEnd : c.beforeTheBuild;
+            EXPECT_EQ(check->ApiLvl, level) << '"' << os << '"';
+            EXPECT_EQ(Prefs::getInt("PServicesDB"), level == 27 ? 1 : 0) << '"' << os << '"';
+        }
+    }
+}
+
 TEST_F(StoreAppCheckTest, ABridgeErrorCountsAsAMissingStoreApp) {
     phone(true, "Android OS 9 / API-28 (PPR1.180610.011)", 4096, "SecurityException: denied");
     PlayservicesChecker* check = launch();

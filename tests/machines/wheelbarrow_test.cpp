@@ -1,7 +1,9 @@
 // The three wheelbarrow controllers: the tray tipped by its button (with and without the report
 // to the task hub), the delayed freeze after the tip, and the wheelbarrow pushed by buttons and
 // steered by tilt.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "machines/TiltControl.h"
 #include "machines/wheelBarrowController.h"
@@ -9,8 +11,11 @@
 #include "machines/wheelBarrowFinalController.h"
 #include "machines_fixture.h"
 #include "platform/input/input.h"
+#include "platform/physics/car_controller.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/ui/ui_button.h"
+#include "platform/ui/ui_system.h"
 
 namespace gw::machines_test {
 namespace {
@@ -207,6 +212,168 @@ TEST_F(PushedWheelBarrow, TippedItRollsForwardTurningWithTheTiltAndSettlesBackWh
     EXPECT_TRUE(controller->firstTime);
     EXPECT_NEAR(euler().x, 0, 1) << "it settles back down";
     EXPECT_NEAR(euler().y, controller->temp.y * 100, 1) << "keeping where it was heading";
+}
+
+// --- the real wheelbarrow on flat ground, tipped with a finger on its Tip button -------------------
+
+const char* yard = R"({"name": "yard", "objects": [
+  {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "fields": {"size": [200, 1, 200]}}]},
+  {"prefab": "prefabs/wheelbarrow.json", "id": "barrow", "position": [0, 0.6, 0],
+   "overrides": [{"object": "#controls", "active": true}]}
+]})";
+
+class WheelBarrowOnFlatGround : public MachineTest {
+protected:
+    // The yard with a wheelbarrow whose turn has come, ready for a finger on Tip.
+    void bringOut() {
+        build(yard);
+        barrow = find("WheelBarrow");
+        tray = find("WheelBarrow/Tray");
+        car = barrow->getComponent<CarController>();
+        body = barrow->getComponent<RigidBody>();
+        controller = find("WheelBarrow/Operation")->getComponent<wheelBarrowFinalController>();
+        car->startEngine();  // as the level does when the wheelbarrow's turn comes
+        seconds(0.5f);
+        auto area = UiSystem::get().screenArea(*find("WheelBarrow/Controls/Tip"));
+        ASSERT_TRUE(area) << "the Tip button is on screen";
+        tipAt = area->center();
+    }
+
+    void holdTip() {
+        Input::get().touchDown(0, tipAt);
+        step();
+    }
+    void letGoOfTip() {
+        Input::get().touchUp(0, tipAt);
+        step();
+    }
+    // The player's thumbs on the touch pedals and arrows: about 5 km/h, steering as asked.
+    void drive(int steer, bool throttle) {
+        car->setLeftPressed(steer < 0);
+        car->setRightPressed(steer > 0);
+        car->setGasPedal(throttle && car->speed() < 5 ? 1 : 0);
+    }
+    void step() {
+        steps(1);
+        Transform& t = barrow->transform();
+        worstRoll = std::max(worstRoll, std::fabs(std::asin(std::clamp(t.right().y, -1.0f, 1.0f))) * math::rad2Deg);
+    }
+
+    GameObject *barrow = nullptr, *tray = nullptr;
+    CarController* car = nullptr;
+    RigidBody* body = nullptr;
+    wheelBarrowFinalController* controller = nullptr;
+    Vec2 tipAt;
+    float worstRoll = 0;  // degrees onto its side, the most seen
+};
+
+TEST_F(WheelBarrowOnFlatGround, SteeringAt5KmhRightAfterTipIsLetGoNeverTipsItOver) {
+    const struct {
+        const char* what;
+        int steer;           // while held and after: -1 left, 1 right, 2 weaving left and right
+        bool throttleAfter;  // the player keeps the throttle down after letting go
+        bool tipAgain;       // and takes the handles again in the coast
+    } cases[] = {
+        {"hard right, throttle kept", 1, true, false},
+        {"hard left, throttle kept", -1, true, false},
+        {"weaving, throttle kept", 2, true, false},
+        {"hard right, throttle let go", 1, false, false},
+        {"hard right, tipped again in the coast", 1, true, true},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bringOut();
+        holdTip();
+        ASSERT_EQ(controller->canvasButtonValue, 1) << "the finger landed on Tip";
+        for (int i = 0; i < 100; ++i) {  // up to speed, straight, tray tipping
+            drive(0, true);
+            step();
+        }
+        EXPECT_GT(tray->transform().localEulerAngles().x, 7) << "Tip tips the tray";
+        EXPECT_NEAR(car->speed(), 5, 0.8f);
+        for (int i = 0; i < 25; ++i) {  // into the turn, still held
+            drive(c.steer == 2 ? 1 : c.steer, true);
+            step();
+        }
+        letGoOfTip();
+        EXPECT_EQ(controller->canvasButtonValue, 2);
+        for (int i = 0; i < 200; ++i) {  // four seconds: the roll on, the coast, the freeze
+            int steer = c.steer == 2 ? ((i / 30) % 2 ? -1 : 1) : c.steer;
+            drive(steer, c.throttleAfter);
+            if (c.tipAgain && i == 75) holdTip();  // half a second into the coast
+            step();
+        }
+        EXPECT_LT(worstRoll, 20) << "it stays on its wheels";
+        EXPECT_GT(barrow->transform().up().y, 0.95f);
+        if (c.tipAgain) {
+            EXPECT_FALSE(body->isKinematic()) << "taken up again, it stays free";
+            EXPECT_GT(car->speed(), 3) << "and is pushed again";
+            EXPECT_FLOAT_EQ(body->drag(), 0.05f) << "no longer held back by the coast";
+            letGoOfTip();
+        } else {
+            EXPECT_TRUE(body->isKinematic()) << "it coasted to a stop and froze";
+            EXPECT_LT(Vec3::distance(body->velocity(), Vec3::zero()), 0.05f);
+        }
+        car->setLeftPressed(false);
+        car->setRightPressed(false);
+        car->setGasPedal(0);
+        worstRoll = 0;
+        for (GameObject* go : std::vector<GameObject*>(rt.activeScene()->roots())) destroy(go);
+        steps(1);  // gone before the next one is brought out
+    }
+}
+
+// Held up by its handles it is pushed and steered as a player likes: off at full lock from a
+// standstill, round in tight circles, weaving.
+TEST_F(WheelBarrowOnFlatGround, PushedWithTipHeldItStaysOnItsWheelsWhateverTheSteering) {
+    for (int steer : {1, -1, 2}) {
+        SCOPED_TRACE(steer == 2 ? "weaving" : steer > 0 ? "full right" : "full left");
+        bringOut();
+        holdTip();
+        for (int i = 0; i < 300; ++i) {
+            drive(steer == 2 ? ((i / 30) % 2 ? -1 : 1) : steer, true);
+            car->setGasPedal(1);  // flat out, whatever the speed
+            step();
+        }
+        EXPECT_LT(worstRoll, 20);
+        EXPECT_GT(car->speed(), 4) << "going round, not stuck";
+        letGoOfTip();
+        car->setLeftPressed(false);
+        car->setRightPressed(false);
+        car->setGasPedal(0);
+        worstRoll = 0;
+        for (GameObject* go : std::vector<GameObject*>(rt.activeScene()->roots())) destroy(go);
+        steps(1);
+    }
+}
+
+// Between the tips the wheelbarrow is pushed as before: the coast leaves its drive as it was.
+TEST_F(WheelBarrowOnFlatGround, ATipAfterTheFreezeDrivesAsTheFirst) {
+    bringOut();
+    float before = car->engineTorque;
+    holdTip();
+    for (int i = 0; i < 60; ++i) {
+        drive(0, true);
+        step();
+    }
+    float firstSpeed = car->speed();
+    ASSERT_GT(firstSpeed, 4);
+    letGoOfTip();
+    for (int i = 0; i < 100; ++i) {
+        drive(0, true);
+        step();
+    }
+    EXPECT_FLOAT_EQ(car->engineTorque, 0) << "not pushed in the coast";
+    seconds(2.1f);
+    EXPECT_TRUE(body->isKinematic());
+    EXPECT_FLOAT_EQ(car->engineTorque, before);
+    holdTip();
+    for (int i = 0; i < 60; ++i) {
+        drive(0, true);
+        step();
+    }
+    EXPECT_NEAR(car->speed(), firstSpeed, 0.3f);
+    letGoOfTip();
 }
 
 }  // namespace

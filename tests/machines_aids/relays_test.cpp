@@ -1,8 +1,8 @@
 // The collision relays and the smaller aids: the stay timer, the arrival operation with the camera,
-// ignored pairs, the hit cool-down, the climbing zone, the cab glass and the show wheels.
+// ignored pairs, the hit cool-down, the cab glass and the show wheels (the climbing zone has its
+// own hill, climbing_zone_test.cpp).
 #include "levelcontrol/GameControllerScript.h"
 #include "machines/IgnorCollision.h"
-#include "machines/IncreaseTruckSpeed.h"
 #include "machines/WheelRotation.h"
 #include "machines/carInterior.h"
 #include "machines/colliderCollisionOperation.h"
@@ -220,34 +220,6 @@ TEST_F(DrivingTest, AHitClosesTheGateForTwoSeconds) {
     float at = Time::time();
     while (!hit->isAllowHit && Time::time() < at + 3) steps(1);
     EXPECT_NEAR(Time::time() - at, 2, 0.03f);
-}
-
-TEST_F(DrivingTest, TheClimbingZoneLiftsTheLimitsAndPushesWhileTheThrottleIsDown) {
-    GameObject* truck = rt.createObject("Truck");
-    truck->setTag("Player");
-    auto* body = truck->addComponent<RigidBody>();
-    body->setMass(2000);
-    body->setUseGravity(false);
-    truck->addComponent<BoxCollider>();
-    auto* car = truck->addComponent<CarController>();
-    truck->transform().setPosition(outside);
-    auto* zoneScript = zone("Hill", {0, 0, 0})->addComponent<IncreaseTruckSpeed>();
-    zoneScript->player = car;
-    steps(2);
-    EXPECT_EQ(car->maxspeed, 40);
-    truck->transform().setPosition({0, 0, 0});
-    steps(3);
-    EXPECT_EQ(car->maxspeed, 1000);
-    EXPECT_EQ(car->engineTorque, 500000);
-    truck->transform().setPosition(outside);
-    steps(2);
-    EXPECT_EQ(car->maxspeed, 1000) << "leaving restores nothing";
-
-    EXPECT_NEAR(body->velocity().z, 0, 1e-3f);
-    car->gasInput = 1;
-    steps(2);  // pushed from this frame's update, moving from the next step
-    EXPECT_GT(body->velocity().z, 1) << "pushed along the world's forward axis";
-    EXPECT_NEAR(body->velocity().x, 0, 1e-3f);
 }
 
 TEST_F(DrivingTest, TheCabGlassTakesTheSetOfItsIndex) {

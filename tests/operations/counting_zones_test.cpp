@@ -46,6 +46,74 @@ TEST_F(CountingZoneTest, EachKindCountsATaggedStoneOnceOnItsOwnCrossingAndRetags
     }
 }
 
+// The physics reports an exit at once when a collider goes, wherever it is; only a stone still in
+// play that has crossed out of the volume counts.
+TEST_F(CountingZoneTest, AStoneSwitchedOffOrDestroyedInsideTheZoneHasNotLeftIt) {
+    const struct {
+        const char* how;
+        std::function<void(GameObject* stone, GameObject* zone)> act;
+        bool counts;
+    } ways[] = {
+        {"pushed out", [this](GameObject* s, GameObject*) { s->transform().setPosition(offSite); }, true},
+        {"switched off", [](GameObject* s, GameObject*) { s->setActive(false); }, false},
+        {"its parent switched off",
+         [](GameObject* s, GameObject*) { s->transform().parent()->gameObject().setActive(false); }, false},
+        {"its collider disabled", [](GameObject* s, GameObject*) { s->getComponent<Collider>()->setEnabled(false); },
+         false},
+        {"destroyed", [](GameObject* s, GameObject*) { destroy(s); }, false},
+        {"its collider destroyed", [](GameObject* s, GameObject*) { destroy(s->getComponent<Collider>()); }, false},
+        {"destroyed later", [](GameObject* s, GameObject*) { destroy(s, 0.1f); }, false},
+        {"the zone's volume disabled",
+         [](GameObject*, GameObject* z) { z->getComponent<Collider>()->setEnabled(false); }, false},
+        {"the zone's volume destroyed", [](GameObject*, GameObject* z) { destroy(z->getComponent<Collider>()); },
+         false},
+    };
+    const struct {
+        const char* kind;
+        std::function<materialCountingZone*()> make;
+        float fillWhenCounted;
+    } kinds[] = {
+        {"dumperTruckStones", [this] { return zone<dumperTruckStones>(1); }, 0},
+        {"bullDozerCleaningProcess", [this] { return zone<bullDozerCleaningProcess>(1); }, 1},
+    };
+    for (auto& k : kinds) {
+        for (auto& w : ways) {
+            SCOPED_TRACE(std::string(k.kind) + ", the stone " + w.how);
+            loadToPlay(5);
+            materialCountingZone* z = k.make();
+            GameObject* pile = root("Pile");
+            GameObject* s = stone("Stone", site);
+            s->transform().setParent(&pile->transform());
+            steps(2);
+            w.act(s, &z->gameObject());
+            steps(10);
+            EXPECT_EQ(z->objectsExitedCollider, w.counts ? 1 : 0);
+            EXPECT_EQ(completedTasks(), (std::vector<bool>{w.counts, false, false, false, false}));
+            EXPECT_FLOAT_EQ(fill->fillAmount(), w.counts ? k.fillWhenCounted : 0.5f)
+                << "the fixture's fill is untouched";
+            if (!w.counts && !s->isDestroyed() && !pile->isDestroyed() && s->activeSelf()) {
+                EXPECT_EQ(s->tag(), "stone") << "not retagged: it still counts when it really leaves";
+            }
+        }
+    }
+}
+
+// A stone hidden in the truck bed and shown again there still counts when it is tipped out.
+TEST_F(CountingZoneTest, AStoneHiddenAndShownAgainInTheBedCountsWhenItLeaves) {
+    auto* bed = zone<dumperTruckStones>(2);
+    std::vector<GameObject*> load = stones(2, site);
+    steps(1);
+    load[0]->setActive(false);
+    steps(2);
+    load[0]->setActive(true);
+    steps(2);
+    EXPECT_EQ(bed->objectsExitedCollider, 0);
+    moveOut(load[0]);
+    moveOut(load[1]);
+    EXPECT_EQ(bed->objectsExitedCollider, 2);
+    EXPECT_EQ(completedTasks(), (std::vector<bool>{true, false, false, false, false}));
+}
+
 TEST_F(CountingZoneTest, TheTruckBedDrainsAsStonesLeaveAndAStoneLeavingTwiceCountsOnce) {
     auto* bed = zone<dumperTruckStones>(4);
     std::vector<GameObject*> load = stones(4, site);
