@@ -2,9 +2,8 @@
 // Moves every enabled animator and clip player once a frame, after all scripts' updates (so that
 // parameters set in update show the same frame), on game time. Installed in the runtime by the
 // first animated component that is enabled.
-#include <vector>
-
 #include "platform/runtime.h"
+#include "platform/stepped_list.h"
 
 namespace gw {
 
@@ -28,8 +27,7 @@ public:
     void afterUpdate() override;
 
 private:
-    std::vector<Animated*> animated_;  // removals leave holes until the step is over
-    bool stepping_ = false;
+    SteppedList<Animated> animated_;
 };
 
 }  // namespace gw

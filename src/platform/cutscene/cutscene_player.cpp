@@ -6,6 +6,7 @@
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
+#include "platform/stepped_list.h"
 #include "platform/time.h"
 
 namespace gw {
@@ -20,30 +21,16 @@ public:
         if (auto* s = rt.service<CutsceneSystem>()) return *s;
         return rt.addService(std::make_unique<CutsceneSystem>());
     }
-    void add(CutscenePlayer* p) {
-        if (std::find(players_.begin(), players_.end(), p) == players_.end()) players_.push_back(p);
-    }
-    void remove(CutscenePlayer* p) {
-        auto it = std::find(players_.begin(), players_.end(), p);
-        if (it == players_.end()) return;
-        if (stepping_)
-            *it = nullptr;
-        else
-            players_.erase(it);
-    }
+    void add(CutscenePlayer* p) { players_.add(p); }
+    void remove(CutscenePlayer* p) { players_.remove(p); }
     int order() const override { return 110; }
     void afterUpdate() override {
         float dt = Time::deltaTime();
-        stepping_ = true;
-        for (size_t i = 0; i < players_.size(); ++i)
-            if (CutscenePlayer* p = players_[i]) p->advance(dt);
-        stepping_ = false;
-        std::erase(players_, nullptr);
+        players_.step([dt](CutscenePlayer& p) { p.advance(dt); });
     }
 
 private:
-    std::vector<CutscenePlayer*> players_;
-    bool stepping_ = false;
+    SteppedList<CutscenePlayer> players_;
 };
 
 GameObject* objectOf(Object* o) {

@@ -40,18 +40,9 @@ void NavigationMesh::removeArea(NavigationArea* area) {
     dirty_ = true;
 }
 
-void NavigationMesh::addAgent(NavigationAgent* agent) {
-    if (std::find(agents_.begin(), agents_.end(), agent) == agents_.end()) agents_.push_back(agent);
-}
+void NavigationMesh::addAgent(NavigationAgent* agent) { agents_.add(agent); }
 
-void NavigationMesh::removeAgent(NavigationAgent* agent) {
-    auto it = std::find(agents_.begin(), agents_.end(), agent);
-    if (it == agents_.end()) return;
-    if (stepping_)
-        *it = nullptr;
-    else
-        agents_.erase(it);
-}
+void NavigationMesh::removeAgent(NavigationAgent* agent) { agents_.remove(agent); }
 
 std::vector<float> NavigationMesh::signature() const {
     std::vector<float> s;
@@ -378,11 +369,7 @@ void NavigationMesh::afterUpdate() {
     if (agents_.empty()) return;
     ensureBuilt();
     float dt = Time::deltaTime();
-    stepping_ = true;
-    for (size_t i = 0; i < agents_.size(); ++i)
-        if (NavigationAgent* a = agents_[i]) a->advance(dt);
-    stepping_ = false;
-    std::erase(agents_, nullptr);
+    agents_.step([dt](NavigationAgent& a) { a.advance(dt); });
 }
 
 }  // namespace gw

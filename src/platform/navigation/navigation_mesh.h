@@ -11,6 +11,7 @@
 
 #include "platform/math.h"
 #include "platform/runtime.h"
+#include "platform/stepped_list.h"
 
 namespace gw {
 
@@ -69,8 +70,7 @@ private:
     bool clearCells(float ax, float az, float bx, float bz) const;
 
     std::vector<NavigationArea*> areas_;
-    std::vector<NavigationAgent*> agents_;
-    bool stepping_ = false;
+    SteppedList<NavigationAgent> agents_;
     mutable bool dirty_ = true;
     mutable Grid grid_;
     mutable std::vector<float> signature_;

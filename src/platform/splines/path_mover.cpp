@@ -5,6 +5,7 @@
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
+#include "platform/stepped_list.h"
 #include "platform/time.h"
 
 namespace gw {
@@ -18,30 +19,16 @@ public:
         if (auto* s = rt.service<PathMoverSystem>()) return *s;
         return rt.addService(std::make_unique<PathMoverSystem>());
     }
-    void add(PathMover* m) {
-        if (std::find(movers_.begin(), movers_.end(), m) == movers_.end()) movers_.push_back(m);
-    }
-    void remove(PathMover* m) {
-        auto it = std::find(movers_.begin(), movers_.end(), m);
-        if (it == movers_.end()) return;
-        if (stepping_)
-            *it = nullptr;
-        else
-            movers_.erase(it);
-    }
+    void add(PathMover* m) { movers_.add(m); }
+    void remove(PathMover* m) { movers_.remove(m); }
     int order() const override { return 95; }
     void afterUpdate() override {
         float dt = Time::deltaTime();
-        stepping_ = true;
-        for (size_t i = 0; i < movers_.size(); ++i)
-            if (PathMover* m = movers_[i]) m->advance(dt);
-        stepping_ = false;
-        std::erase(movers_, nullptr);
+        movers_.step([dt](PathMover& m) { m.advance(dt); });
     }
 
 private:
-    std::vector<PathMover*> movers_;
-    bool stepping_ = false;
+    SteppedList<PathMover> movers_;
 };
 
 }  // namespace
