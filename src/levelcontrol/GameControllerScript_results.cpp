@@ -110,8 +110,7 @@ void GameControllerScript::LevelClear() {
     Prefs::setInt(PrefKeys::Score, clampToInt32(score));
     Prefs::setInt(PrefKeys::Cash, Prefs::getInt(PrefKeys::Score));
 
-    if (GameObject* panel = slot(controllerPanels, 0, "controllerPanels"))
-        if (Transform* container = panel->transform().parent()) container->gameObject().setActive(false);
+    switchOffMachinePanels();
     updateLevelClearDatabase();
     Time::setTimeScale(0);
     updateAnalytics(GameState::isLevelClear);
@@ -145,9 +144,19 @@ void GameControllerScript::gameOver() {
     setActive(gameOverDialogue, "gameOverDialogue", true);
     if (AudioSource* music = bgMusic.get()) music->setClip(AudioClip{});
     setAllControls(false);
+    switchOffMachinePanels();
+    Time::setTimeScale(0);
+}
+
+// The container of the machine panels goes off, and with it the panels the level keeps there. A
+// machine may carry its panel on itself instead (the excavator's, the dump truck's, the
+// wheelbarrow's and the mixer's sit on their prefabs), out of that container's reach: every panel
+// of the list goes off as well, so that no machine button is left over a dialogue.
+void GameControllerScript::switchOffMachinePanels() const {
     if (GameObject* panel = slot(controllerPanels, 0, "controllerPanels"))
         if (Transform* container = panel->transform().parent()) container->gameObject().setActive(false);
-    Time::setTimeScale(0);
+    for (const Ref<GameObject>& panel : controllerPanels)
+        if (panel) panel->setActive(false);
 }
 
 void GameControllerScript::levelClearMenu(int action) {
