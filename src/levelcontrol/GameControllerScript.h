@@ -194,6 +194,8 @@ private:
     // Back to the dialogue (pause, level clear or level failed) when its load cannot happen.
     void stayAfterFailedLoad(GameState dialogue);
     void slideInfoPanel(bool out) const;
+
+    int requestedBuildIndex_ = -1;  // of the last load asked for, for the error when it cannot happen
 };
 
 }  // namespace gw

@@ -199,6 +199,7 @@ void GameControllerScript::gameOverMenu(int action) {
         // Straight to the crane lesson: no loading texts, and the state stays.
         setActive(loadingScreen, "loadingScreen", true);
         raiseLeaveScene();
+        requestedBuildIndex_ = craneLessonBuildIndex;
         asyncLoad = scenes().loadSceneAsync(craneLessonBuildIndex);
         if (!asyncLoad) stayAfterFailedLoad(GameState::isGameOver);
         return;
@@ -218,8 +219,8 @@ void GameControllerScript::gameOverMenu(int action) {
 // down again, the dialogue that asked is still up and usable, and the level stays still as it
 // was while that dialogue shows.
 void GameControllerScript::stayAfterFailedLoad(GameState dialogue) {
-    Log::error("GameControllerScript on \"" + gameObject().path() +
-               "\": the scene asked for could not be loaded; the dialogue stays");
+    Log::error("GameControllerScript on \"" + gameObject().path() + "\": build index " +
+               std::to_string(requestedBuildIndex_) + " could not be loaded; the dialogue stays");
     setActive(loadingScreen, "loadingScreen", false);
     currentState = dialogue;
     if (dialogue == GameState::isPause) IsAlreadyPaused = true;
@@ -240,6 +241,7 @@ void GameControllerScript::openLink(const std::string& link, const char* what) c
 }
 
 void GameControllerScript::loadLevel(int levelToLoad) {
+    requestedBuildIndex_ = levelToLoad;
     asyncLoad = scenes().loadSceneAsync(levelToLoad);
     // Held until the loading texts have run.
     if (asyncLoad) asyncLoad->setAllowSceneActivation(false);
