@@ -59,4 +59,10 @@ UiSelectable* fingerOn(Context& ctx, const Word& path, std::string& error) {
     return nullptr;
 }
 
+bool liftsOver(const UiSelectable& element) {
+    UiSystem& ui = UiSystem::get();
+    std::optional<UiArea> area = ui.screenArea(element.gameObject());
+    return area && ui.hitTest(area->center()).handler == &element;
+}
+
 }  // namespace gw::sim

@@ -16,5 +16,8 @@ namespace gw::sim {
 // with the reason (what covers it, or why it cannot be reached) otherwise. An element that is
 // switched off is returned too: pressing it does nothing, and the caller says so.
 UiSelectable* fingerOn(Context& ctx, const Word& path, std::string& error);
+// Whether a finger lifted at the element's centre now lifts over it: what its press did may have
+// put something over it (or taken it away), and then the release is no click.
+bool liftsOver(const UiSelectable& element);
 
 }  // namespace gw::sim

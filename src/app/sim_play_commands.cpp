@@ -50,11 +50,12 @@ UiSelectable* reachable(Context& ctx, const Word& path, std::string& error) {
     return s;
 }
 
-// Lets go over the element, unless it already let go by itself (switched off while held).
+// Lets go where the finger is, unless the element already let go by itself (switched off while
+// held): over it, or over what has come over it meanwhile, which makes no click.
 void letGo(const Ref<GameObject>& held) {
     if (GameObject* go = held.get())
         if (UiSelectable* s = go->getComponent<UiSelectable>())
-            if (s->isHeld()) s->release(true);
+            if (s->isHeld()) s->release(liftsOver(*s));
 }
 
 Result hold(Context& ctx, const Args& a) {

@@ -54,7 +54,7 @@ Result click(Context& ctx, const Args& a) {
     if (!s) return Result::failure(error);
     noteUnusable(*s, "click");
     s->press();
-    s->release(true);
+    s->release(liftsOver(*s));
     return Result::success();
 }
 

@@ -85,6 +85,30 @@ TEST_F(Finger, ACoverBesideTheCentreDoesNotCount) {
     EXPECT_EQ(failures(r), std::vector<std::string>{});
 }
 
+// A press that brings a dialogue up over its own button: the finger lifts over the dialogue, so
+// the button lets go without a click, as on a phone.
+TEST_F(Finger, AClickWhosePressCoversTheButtonLetsGoWithoutAClick) {
+    int presses = 0, releases = 0, clicks = 0;
+    button->onPress.addListener([&] {
+        ++presses;
+        dialogue->setActive(true);
+    });
+    button->onRelease.addListener([&] { ++releases; });
+    button->onClick.addListener([&] { ++clicks; });
+    Report r = run("click Canvas/Engine\n");
+    EXPECT_EQ(failures(r), std::vector<std::string>{});
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(releases, 1);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(button->isHeld());
+
+    dialogue->setActive(false);
+    button->onPress.removeAllListeners();
+    Report again = run("click Canvas/Engine\n");
+    EXPECT_EQ(failures(again), std::vector<std::string>{});
+    EXPECT_EQ(clicks, 1) << "uncovered, the same click counts";
+}
+
 TEST_F(Finger, AButtonOnNoCanvasCannotBeReached) {
     GameObject* loose = rt.createObject("Loose");
     loose->addComponent<UiRect>();
