@@ -6,14 +6,16 @@
 //   swipe X1 Y1 X2 Y2 [times N] [every SECONDS]
 //   swipe X1 Y1 X2 Y2 until CONDITION [when CONDITION] [every SECONDS] [within SECONDS]
 //
-// The buttons are taken and let go exactly as `press` and `release` do, so a button that goes
-// away while held lets go by itself and reports no click.
+// The buttons are taken and let go exactly as `press` and `release` do (a finger at the button's
+// centre, through the UI's hit test), so a button that goes away while held lets go by itself and
+// reports no click.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
 
+#include "app/sim_finger.h"
 #include "app/sim_registry.h"
 #include "platform/game_object.h"
 #include "platform/input/input.h"
@@ -39,29 +41,21 @@ int framesFor(Context& ctx, float s) {
     return std::max(0, int(std::ceil(double(s) / double(ctx.frameSeconds()) - 1e-6)));
 }
 
-// The element a finger would take hold of: it must be there and reachable, as for `press`.
+// The element a finger would take hold of: reachable at its centre, as for `press`.
 UiSelectable* reachable(Context& ctx, const Word& path, std::string& error) {
-    GameObject* go = ctx.resolve(path, error);
-    if (!go) return nullptr;
-    UiSelectable* s = go->getComponent<UiSelectable>();
-    if (!s) {
-        error = "\"" + go->path() + "\" has no UiButton, UiSlider or UiScrollbar";
-        return nullptr;
-    }
-    if (!go->activeInHierarchy()) {
-        error = "\"" + go->path() + "\" is not active: a player cannot reach it";
-        return nullptr;
-    }
-    if (!s->canInteract())
-        Log::info("sim: hold \"" + go->path() + "\": it is not interactable (or switched off), so nothing happens");
+    UiSelectable* s = fingerOn(ctx, path, error);
+    if (s && !s->canInteract())
+        Log::info("sim: hold \"" + s->gameObject().path() +
+                  "\": it is not interactable (or switched off), so nothing happens");
     return s;
 }
 
-// Lets go over the element, unless it already let go by itself (switched off while held).
+// Lets go where the finger is, unless the element already let go by itself (switched off while
+// held): over it, or over what has come over it meanwhile, which makes no click.
 void letGo(const Ref<GameObject>& held) {
     if (GameObject* go = held.get())
         if (UiSelectable* s = go->getComponent<UiSelectable>())
-            if (s->isHeld()) s->release(true);
+            if (s->isHeld()) s->release(liftsOver(*s));
 }
 
 Result hold(Context& ctx, const Args& a) {

@@ -1,8 +1,10 @@
 // Scenario words for the UI and the localization (docs/ui-and-input.md): pressing, releasing and
-// clicking buttons (and taking hold of sliders and scrollbars) by object path, the screen size
-// touches are measured against, and the current language.
+// clicking buttons (and taking hold of sliders and scrollbars) by object path, where a finger at
+// the button's centre would land (sim_finger.h), the screen size touches are measured against, and
+// the current language.
 #include <string>
 
+#include "app/sim_finger.h"
 #include "app/sim_registry.h"
 #include "platform/game_object.h"
 #include "platform/localization/localization.h"
@@ -16,22 +18,6 @@ namespace {
 
 std::string usage(const char* form) { return std::string("usage: ") + form; }
 
-// The button (or slider, or scrollbar) a player would put a finger on.
-UiSelectable* selectableAt(Context& ctx, const Word& path, std::string& error) {
-    GameObject* go = ctx.resolve(path, error);
-    if (!go) return nullptr;
-    UiSelectable* s = go->getComponent<UiSelectable>();
-    if (!s) {
-        error = "\"" + go->path() + "\" has no UiButton, UiSlider or UiScrollbar";
-        return nullptr;
-    }
-    if (!go->activeInHierarchy()) {
-        error = "\"" + go->path() + "\" is not active: a player cannot reach it";
-        return nullptr;
-    }
-    return s;
-}
-
 void noteUnusable(const UiSelectable& s, const char* word) {
     if (!s.canInteract())
         Log::info(std::string("sim: ") + word + " \"" + s.gameObject().path() +
@@ -41,7 +27,7 @@ void noteUnusable(const UiSelectable& s, const char* word) {
 Result press(Context& ctx, const Args& a) {
     if (a.size() != 1) return Result::failure(usage("press PATH"));
     std::string error;
-    UiSelectable* s = selectableAt(ctx, a[0], error);
+    UiSelectable* s = fingerOn(ctx, a[0], error);
     if (!s) return Result::failure(error);
     noteUnusable(*s, "press");
     s->press();
@@ -64,11 +50,11 @@ Result release(Context& ctx, const Args& a) {
 Result click(Context& ctx, const Args& a) {
     if (a.size() != 1) return Result::failure(usage("click PATH"));
     std::string error;
-    UiSelectable* s = selectableAt(ctx, a[0], error);
+    UiSelectable* s = fingerOn(ctx, a[0], error);
     if (!s) return Result::failure(error);
     noteUnusable(*s, "click");
     s->press();
-    s->release(true);
+    s->release(liftsOver(*s));
     return Result::success();
 }
 

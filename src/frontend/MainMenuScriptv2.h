@@ -109,6 +109,9 @@ private:
     loadingContainer* loadingHolder() const;
     // Switches a screen, or logs which field the scene left empty.
     void setScreen(const Ref<GameObject>& screen, const char* fieldName, bool on) const;
+
+    // The screen a level was chosen on; the menu goes back to it when the level cannot be loaded.
+    MainMenuState screenBeforeLoading_ = MainMenuState::MainMenuSelectionScreen;
 };
 
 }  // namespace gw

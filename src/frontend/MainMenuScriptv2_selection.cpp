@@ -211,6 +211,7 @@ void MainMenuScriptv2::playLevelsSliderAnimation(int levelsCleared, int totalLev
 // ---------------------------------------------------------------- choosing and loading a level
 
 void MainMenuScriptv2::selectLevel(int clickedLevel) {
+    if (currentState != MainMenuState::LoadingScreen) screenBeforeLoading_ = currentState;
     ChangeState(MainMenuState::LoadingScreen);
     selectedLevel = clickedLevel;
     const int H = houseConstructionTotalLevels, R = roadConstructionTotalLevels, E = excavatorConstructionTotalLevels,
@@ -261,9 +262,19 @@ void MainMenuScriptv2::selectLevel(int clickedLevel) {
 }
 
 void MainMenuScriptv2::loadLevel() {
-    asyncLoad = scenes().loadSceneAsync(Prefs::getInt(PrefKeys::LoadLevel));
-    if (asyncLoad) asyncLoad->setAllowSceneActivation(false);
-    // The scene manager has said why there is no load; the loading screen then stays up.
+    if (currentState != MainMenuState::LoadingScreen) screenBeforeLoading_ = currentState;
+    int buildIndex = Prefs::getInt(PrefKeys::LoadLevel);
+    asyncLoad = scenes().loadSceneAsync(buildIndex);
+    if (!asyncLoad) {
+        // The scene manager has said why; a loading screen with nothing behind it would hold the
+        // player for ever, so the menu goes back to the screen the level was chosen on.
+        Log::error("MainMenuScriptv2 on \"" + gameObject().path() + "\": build index " + std::to_string(buildIndex) +
+                   " (\"LoadLevel\") could not be loaded; back to the screen it was chosen on");
+        setScreen(loadingScrenCanvas, "loadingScrenCanvas", false);
+        ChangeState(screenBeforeLoading_);
+        return;
+    }
+    asyncLoad->setAllowSceneActivation(false);
     loadingContainer* holder = loadingHolder();
     int texts = holder ? int(holder->levelTransitionLoadingText.size()) : 0;
     changeImageFillAmount(float(texts));
@@ -278,8 +289,7 @@ Routine MainMenuScriptv2::levelTransitionLoading(int levelTransitionTextCounter,
             holder->loadingText->setText(holder->levelTransitionLoadingText[size_t(i)]);
         co_await seconds(1.0f);
     }
-    // Nothing is reported for a load that never began: no level follows this menu.
-    if (!asyncLoad) co_return;
+    if (!asyncLoad) co_return;  // a load that never began has taken the menu back already
     asyncLoad->setAllowSceneActivation(true);
     CustomAnalytics::MainMenuCompleted();
 }

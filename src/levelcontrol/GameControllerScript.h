@@ -189,7 +189,13 @@ private:
     void useVehicleCamera(GameObject* vehicle, bool copyVehicleCamera) const;
     void makePlayer(GameObject* vehicle);
     void openLink(const std::string& link, const char* what) const;
+    // At level clear and level failed: no machine button stays on screen.
+    void switchOffMachinePanels() const;
+    // Back to the dialogue (pause, level clear or level failed) when its load cannot happen.
+    void stayAfterFailedLoad(GameState dialogue);
     void slideInfoPanel(bool out) const;
+
+    int requestedBuildIndex_ = -1;  // of the last load asked for, for the error when it cannot happen
 };
 
 }  // namespace gw

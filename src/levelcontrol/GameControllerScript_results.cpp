@@ -69,12 +69,19 @@ int64_t levelNumberOf(const ModeRow& row, int buildIndex) {
 }
 
 // "next" on the last level of a construction mode goes on to the first level of the following
-// one; that level must record and report under its own mode, not the one the menu chose.
+// one; that level must record and report under its own mode, not the one the menu chose. A mode
+// without levels holds no build index, so the level that follows belongs to the next mode that
+// has some.
 void followIntoNextMode(int buildIndex) {
     const ModeRow* row = currentModeRow();
-    if (!row || row + 1 == std::end(modeRows)) return;
+    if (!row) return;
     int64_t total = Prefs::getInt(modeTotalKeys[row->buildOrder]);
-    if (total > 0 && levelNumberOf(*row, buildIndex) == total) Prefs::setInt(PrefKeys::gameMode, (row + 1)->gameMode);
+    if (total <= 0 || levelNumberOf(*row, buildIndex) != total) return;
+    for (const ModeRow* next = row + 1; next != std::end(modeRows); ++next)
+        if (Prefs::getInt(modeTotalKeys[next->buildOrder]) > 0) {
+            Prefs::setInt(PrefKeys::gameMode, next->gameMode);
+            return;
+        }
 }
 
 int32_t clampToInt32(double v) {
@@ -103,8 +110,7 @@ void GameControllerScript::LevelClear() {
     Prefs::setInt(PrefKeys::Score, clampToInt32(score));
     Prefs::setInt(PrefKeys::Cash, Prefs::getInt(PrefKeys::Score));
 
-    if (GameObject* panel = slot(controllerPanels, 0, "controllerPanels"))
-        if (Transform* container = panel->transform().parent()) container->gameObject().setActive(false);
+    switchOffMachinePanels();
     updateLevelClearDatabase();
     Time::setTimeScale(0);
     updateAnalytics(GameState::isLevelClear);
@@ -138,9 +144,19 @@ void GameControllerScript::gameOver() {
     setActive(gameOverDialogue, "gameOverDialogue", true);
     if (AudioSource* music = bgMusic.get()) music->setClip(AudioClip{});
     setAllControls(false);
+    switchOffMachinePanels();
+    Time::setTimeScale(0);
+}
+
+// The container of the machine panels goes off, and with it the panels the level keeps there. A
+// machine may carry its panel on itself instead (the excavator's, the dump truck's, the
+// wheelbarrow's and the mixer's sit on their prefabs), out of that container's reach: every panel
+// of the list goes off as well, so that no machine button is left over a dialogue.
+void GameControllerScript::switchOffMachinePanels() const {
     if (GameObject* panel = slot(controllerPanels, 0, "controllerPanels"))
         if (Transform* container = panel->transform().parent()) container->gameObject().setActive(false);
-    Time::setTimeScale(0);
+    for (const Ref<GameObject>& panel : controllerPanels)
+        if (panel) panel->setActive(false);
 }
 
 void GameControllerScript::levelClearMenu(int action) {
@@ -159,6 +175,7 @@ void GameControllerScript::levelClearMenu(int action) {
                 restartLevelNav();
             else
                 nextLevelNav();
+            if (!asyncLoad) stayAfterFailedLoad(GameState::isLevelClear);
             return;
         case 4:
             openLink(socialPageLink, "socialPageLink");
@@ -182,7 +199,9 @@ void GameControllerScript::gameOverMenu(int action) {
         // Straight to the crane lesson: no loading texts, and the state stays.
         setActive(loadingScreen, "loadingScreen", true);
         raiseLeaveScene();
+        requestedBuildIndex_ = craneLessonBuildIndex;
         asyncLoad = scenes().loadSceneAsync(craneLessonBuildIndex);
+        if (!asyncLoad) stayAfterFailedLoad(GameState::isGameOver);
         return;
     }
     currentState = GameState::isLoading;
@@ -192,6 +211,20 @@ void GameControllerScript::gameOverMenu(int action) {
         mainMenuLevelNav();
     else
         restartLevelNav();
+    if (!asyncLoad) stayAfterFailedLoad(GameState::isGameOver);
+}
+
+// A load that cannot happen (no scene at that build index, or a broken one: the scene manager
+// has logged why) must not leave the player behind a loading screen for ever. The screen goes
+// down again, the dialogue that asked is still up and usable, and the level stays still as it
+// was while that dialogue shows.
+void GameControllerScript::stayAfterFailedLoad(GameState dialogue) {
+    Log::error("GameControllerScript on \"" + gameObject().path() + "\": build index " +
+               std::to_string(requestedBuildIndex_) + " could not be loaded; the dialogue stays");
+    setActive(loadingScreen, "loadingScreen", false);
+    currentState = dialogue;
+    if (dialogue == GameState::isPause) IsAlreadyPaused = true;
+    Time::setTimeScale(0);
 }
 
 void GameControllerScript::rateUsPanelFunc() {
@@ -208,18 +241,22 @@ void GameControllerScript::openLink(const std::string& link, const char* what) c
 }
 
 void GameControllerScript::loadLevel(int levelToLoad) {
+    requestedBuildIndex_ = levelToLoad;
     asyncLoad = scenes().loadSceneAsync(levelToLoad);
     // Held until the loading texts have run.
     if (asyncLoad) asyncLoad->setAllowSceneActivation(false);
 }
 
+// Each of the three starts its texts and indications only for a load that is under way.
 void GameControllerScript::mainMenuLevelNav() {
     loadLevel(mainMenuBuildIndex);
+    if (!asyncLoad) return;
     startRoutine("mainMenuLevelLoadingText", mainMenuLevelLoadingText());
 }
 
 void GameControllerScript::restartLevelNav() {
     loadLevel(scenes().activeBuildIndex());
+    if (!asyncLoad) return;
     changeImageFillAmount(3);
     changeExcavatorPosition(3);
     startRoutine("restartLevelLoadingText", restartLevelLoadingText());
@@ -227,8 +264,9 @@ void GameControllerScript::restartLevelNav() {
 
 void GameControllerScript::nextLevelNav() {
     // The next scene in the build, across the end of a mode too.
-    followIntoNextMode(scenes().activeBuildIndex());
     loadLevel(scenes().activeBuildIndex() + 1);
+    if (!asyncLoad) return;  // and the mode stays as it was
+    followIntoNextMode(scenes().activeBuildIndex());
     changeImageFillAmount(3);
     changeExcavatorPosition(3);
     startRoutine("nextLevelLoadingText", nextLevelLoadingText());

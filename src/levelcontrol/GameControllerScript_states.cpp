@@ -161,12 +161,15 @@ void GameControllerScript::pauseElements(int action) {
             currentState = GameState::isLoading;
             setActive(loadingScreen, "loadingScreen", true);
             raiseLeaveScene();
-            if (action == 0) {
+            if (action == 0)
                 mainMenuLevelNav();
-                if (soundIsOn()) AudioListener::setVolume(1);  // the menu starts with sound
-            } else {
+            else
                 restartLevelNav();
+            if (!asyncLoad) {
+                stayAfterFailedLoad(GameState::isPause);
+                return;
             }
+            if (action == 0 && soundIsOn()) AudioListener::setVolume(1);  // the menu starts with sound
             return;
         case 2: {  // resume, from whatever state
             Time::setTimeScale(1);

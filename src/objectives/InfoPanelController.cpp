@@ -18,11 +18,12 @@ void InfoPanelController::InitateAllTexts(const std::vector<std::string>& taskin
         for (auto& text : row.taskText)
             if (text) text->setText(hasTask ? texts[i] : std::string());
         row.toDisplay = hasTask;
-        if (hasTask) continue;
-        if (row.taskCompletionImage) row.taskCompletionImage->setEnabled(false);
-        showSkipButton(row, false);
+        // A row that holds a task shows its mark, also when an earlier fill had hidden it.
+        if (row.taskCompletionImage) row.taskCompletionImage->setEnabled(hasTask);
+        if (!hasTask) showSkipButton(row, false);
     }
     theInstructions = std::move(texts);
+    filled_ = true;
 }
 
 void InfoPanelController::UpdateCompletionImages() {
@@ -39,7 +40,12 @@ void InfoPanelController::UpdateSkipButtons(int currentTaskNo) {
     for (size_t i = 0; i < allTasks.size(); ++i) showSkipButton(allTasks[i], current && i == size_t(currentTaskNo));
 }
 
-void InfoPanelController::onEnable() { InitateAllTexts(theInstructions); }
+// The first enable of a panel that is on when the level loads comes before the level controller
+// has given any texts: unless the scene gave some, there is nothing to fill again yet, and
+// emptying the rows then would hide every mark.
+void InfoPanelController::onEnable() {
+    if (filled_ || !theInstructions.empty()) InitateAllTexts(theInstructions);
+}
 
 void InfoPanelController::describe(Describe<InfoPanelController>& d) {
     d.field("completeSprite", &InfoPanelController::completeSprite);

@@ -24,6 +24,9 @@ public:
     void onEnable() override;
 
     static void describe(Describe<InfoPanelController>& d);
+
+private:
+    bool filled_ = false;  // InitateAllTexts has run at least once
 };
 
 }  // namespace gw

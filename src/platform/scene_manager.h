@@ -1,7 +1,9 @@
 #pragma once
 // The build list and scene loading: by build index or name, replacing the loaded scenes or added
 // to them, at once or asynchronously with activation held back until allowed. A request for an
-// index or name that does not exist is a logged error and changes nothing.
+// index or name that does not exist (or whose file is broken) is a logged error and changes
+// nothing; the requester is told at once (false, or no load operation), so that whatever it put
+// up for the load (a loading screen) can come down again.
 //
 // Loads take effect at the start of the next frame: the old scenes are unloaded (their objects get
 // onDisable and onDestroy), the new one is built, its objects get awake and onEnable, and that
@@ -61,8 +63,9 @@ public:
 
     bool loadScene(int buildIndex, LoadMode mode = LoadMode::Single);
     bool loadScene(std::string_view name, LoadMode mode = LoadMode::Single);
-    std::shared_ptr<AsyncLoad> loadSceneAsync(int buildIndex, LoadMode mode = LoadMode::Single);
-    std::shared_ptr<AsyncLoad> loadSceneAsync(std::string_view name, LoadMode mode = LoadMode::Single);
+    // Null when the load cannot happen: the caller must not wait for it.
+    [[nodiscard]] std::shared_ptr<AsyncLoad> loadSceneAsync(int buildIndex, LoadMode mode = LoadMode::Single);
+    [[nodiscard]] std::shared_ptr<AsyncLoad> loadSceneAsync(std::string_view name, LoadMode mode = LoadMode::Single);
     // A file loaded as if it stood at that build index (-1: outside the build list).
     bool loadSceneFile(const std::filesystem::path& file, int asIndex, LoadMode mode = LoadMode::Single);
 

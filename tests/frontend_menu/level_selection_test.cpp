@@ -2,6 +2,7 @@
 // held activation, the progress texts of the mode buttons, and the level list's highlight and
 // scroll.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -88,14 +89,53 @@ TEST_F(MenuTest, AnUnknownModeOnAStoreThatNeverChoseLoadsTheBootScene) {
     EXPECT_EQ(activeIndex(), 0);
 }
 
-TEST_F(MenuTest, ALevelThatIsNotInTheBuildKeepsTheMenuAndReportsNoCompletion) {
-    openMenu();
-    Prefs::setInt("gameMode", 0);
-    m.menu->selectLevel(5);
-    runSeconds(4);
-    EXPECT_EQ(activeIndex(), mainMenuIndex);
-    EXPECT_TRUE(Log::contains("no scene at build index 5"));
-    EXPECT_EQ(primary->journal().count("MainMenu_Complete"), 0);
+// A scene the build does not have (the mini games, a level beyond the build) must not leave the
+// player behind the loading screen: the menu goes back to the screen it was chosen on, runs no
+// loading texts, reports no completion, and its buttons still answer.
+TEST_F(MenuTest, AChoiceThatIsNotInTheBuildTakesTheMenuBackToItsScreen) {
+    struct Case {
+        const char* label;
+        MainMenuState screen;
+        std::function<GameObject*(Menu&)> shown;
+        std::function<void(MainMenuScriptv2&)> choose;
+        int missing;
+    };
+    const std::vector<Case> cases{
+        {"slide parking", MainMenuState::MiniGamesSelectionScreen, [](Menu& m) { return m.miniGames; },
+         [](MainMenuScriptv2& menu) { menu.modeScreenOptions(6); }, 71},
+        {"puzzle parking", MainMenuState::MiniGamesSelectionScreen, [](Menu& m) { return m.miniGames; },
+         [](MainMenuScriptv2& menu) { menu.modeScreenOptions(9); }, 73},
+        {"free roam", MainMenuState::ModeSelectionScreen, [](Menu& m) { return m.modes; },
+         [](MainMenuScriptv2& menu) { menu.modeScreenOptions(8); }, 70},
+        {"house level 5", MainMenuState::LevelSelectionHouseScreen, [](Menu& m) { return m.house.screen; },
+         [](MainMenuScriptv2& menu) { menu.selectLevel(5); }, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        openMenu();
+        Prefs::setInt("gameMode", 0);
+        m.menu->ChangeState(c.screen);
+        Log::clear();
+        primary->journal().clear();
+        c.choose(*m.menu);
+        EXPECT_TRUE(Log::contains("no scene at build index " + std::to_string(c.missing)));
+        EXPECT_TRUE(Log::contains("could not be loaded; back to the screen it was chosen on"));
+        EXPECT_FALSE(m.loading->activeSelf()) << "the loading screen came down again";
+        EXPECT_TRUE(c.shown(m)->activeSelf());
+        EXPECT_EQ(m.menu->currentState, c.screen);
+        runSeconds(4);
+        EXPECT_EQ(activeIndex(), mainMenuIndex);
+        EXPECT_FALSE(m.loading->activeSelf());
+        EXPECT_FALSE(m.menu->isRoutineRunning("levelTransitionLoading"));
+        EXPECT_EQ(primary->journal().count("MainMenu_Complete"), 0);
+
+        // Still usable: the same choice loads once the scene is there.
+        listLevel(c.missing);
+        c.choose(*m.menu);
+        EXPECT_TRUE(m.loading->activeSelf());
+        runSeconds(4);
+        EXPECT_EQ(activeIndex(), c.missing);
+    }
 }
 
 // ---------------------------------------------------------------- loading texts and activation

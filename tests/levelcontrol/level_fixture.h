@@ -59,6 +59,7 @@ struct LevelSpec {
     bool freeRoam = false;
     float gameScore = 0;
     bool truckCutscene = false;
+    bool infoPanelOn = false;  // the info panel is on when the level loads
 };
 
 struct Level {
@@ -141,7 +142,7 @@ inline void buildLevel(const LevelSpec& spec, Level& lv) {
     lv.fillImage = child(lv.fillBase, "fill")->addComponent<UiImage>();
     lv.noInternet = child(canvas, "NoInternet", false);
 
-    lv.infoPanel = child(canvas, "InfoPanel", false);
+    lv.infoPanel = child(canvas, "InfoPanel", spec.infoPanelOn);
     lv.slide = lv.infoPanel->addComponent<TweenAnimation>();
     lv.slide->property = TweenProperty::AnchoredPosition;
     lv.slide->to = Vec3{-400, 0, 0};

@@ -401,17 +401,27 @@ TEST_F(LeavingTheLevel, NextOnTheLastLevelOfAModeGoesOnInTheFollowingMode) {
 TEST_F(LeavingTheLevel, OnlyTheLastLevelOfAConstructionModeChangesTheMode) {
     struct Case {
         const char* label;
+        Totals totals;
         int gameMode;
         int buildIndex;
         int modeAfter;
     };
-    // Totals 10, 8, 6, 5, 4: the modes end at build indices 10, 18, 24, 29 and 33.
-    for (Case c : {Case{"house 10 of 10", 0, 10, 2}, Case{"road 8 of 8", 2, 18, 4}, Case{"excavator 6 of 6", 4, 24, 5},
-                   Case{"bridge 5 of 5", 5, 29, 6}, Case{"police station 4 of 4: nothing follows", 6, 33, 6},
-                   Case{"house 9 of 10", 0, 9, 0}, Case{"free roam", 1, 40, 1}, Case{"slide parking", 7, 41, 7}}) {
+    // Totals 10, 8, 6, 5, 4: the modes end at build indices 10, 18, 24, 29 and 33. A mode without
+    // levels holds no build index: the level that follows is the next mode's that has some.
+    const Totals noRoadNoBridge{10, 0, 6, 0, 4};
+    const Totals nothingAfterExcavator{10, 8, 6, 0, 0};
+    for (Case c :
+         {Case{"house 10 of 10", menuTotals, 0, 10, 2}, Case{"road 8 of 8", menuTotals, 2, 18, 4},
+          Case{"excavator 6 of 6", menuTotals, 4, 24, 5}, Case{"bridge 5 of 5", menuTotals, 5, 29, 6},
+          Case{"police station 4 of 4: nothing follows", menuTotals, 6, 33, 6},
+          Case{"house 9 of 10", menuTotals, 0, 9, 0}, Case{"free roam", menuTotals, 1, 40, 1},
+          Case{"slide parking", menuTotals, 7, 41, 7}, Case{"house 10 of 10, no road levels", noRoadNoBridge, 0, 10, 4},
+          Case{"excavator 6 of 6, no bridge levels", noRoadNoBridge, 4, 16, 6},
+          Case{"excavator 6 of 6, no levels after it", nothingAfterExcavator, 4, 24, 4}}) {
         SCOPED_TRACE(c.label);
-        storeTotals(menuTotals);
+        storeTotals(c.totals);
         Prefs::setInt("gameMode", c.gameMode);
+        rt.scenes().registerScene(c.buildIndex + 1, "Following", [](Scene&) { root("FollowingMarker"); });
         loadToPlay(c.buildIndex);
         lv.game->LevelClear();
         lv.game->levelClearMenu(2);
@@ -419,13 +429,69 @@ TEST_F(LeavingTheLevel, OnlyTheLastLevelOfAConstructionModeChangesTheMode) {
     }
 }
 
-TEST_F(LeavingTheLevel, ANextSceneOutsideTheBuildIsAnErrorAndTheLevelStays) {
-    reachDialogue(GameState::isLevelClear);
-    lv.game->levelClearMenu(2);  // nothing stands at build index 4
-    EXPECT_TRUE(Log::contains("no scene at build index 4"));
-    runSeconds(3.5f);
-    EXPECT_EQ(rt.scenes().activeBuildIndex(), level);
-    EXPECT_EQ(lv.game->currentState, GameState::isLoading);
+// Takes a build index out of the build list, as a build that lacks that scene.
+void unlist(SceneManager& scenes, int buildIndex) {
+    std::vector<BuildEntry> entries = scenes.buildList();
+    std::erase_if(entries, [&](const BuildEntry& e) { return e.index == buildIndex; });
+    scenes.setBuildList(std::move(entries));
+}
+
+// Every way out of every dialogue, when its scene is not in the build: the loading screen comes
+// down again, the dialogue stays up with the level held still behind it, and its buttons still
+// work once there is somewhere to go.
+TEST_F(LeavingTheLevel, AnExitWhoseSceneIsMissingLeavesTheDialogueUsable) {
+    using S = GameState;
+    const std::vector<Exit> exits{
+        {"pause: main menu", S::isPause, [](auto& g) { g.pauseElements(0); }, mainMenuIndex, 1, S::isLoading},
+        {"pause: restart", S::isPause, [](auto& g) { g.pauseElements(1); }, -1, 3, S::isLoading},
+        {"clear: main menu", S::isLevelClear, [](auto& g) { g.levelClearMenu(0); }, mainMenuIndex, 1, S::isLoading},
+        {"clear: restart", S::isLevelClear, [](auto& g) { g.levelClearMenu(1); }, -1, 3, S::isLoading},
+        {"clear: next", S::isLevelClear, [](auto& g) { g.levelClearMenu(2); }, 0, 3, S::isLoading},
+        {"failed: main menu", S::isGameOver, [](auto& g) { g.gameOverMenu(0); }, mainMenuIndex, 1, S::isLoading},
+        {"failed: restart", S::isGameOver, [](auto& g) { g.gameOverMenu(1); }, -1, 3, S::isLoading},
+        {"failed: crane lesson", S::isGameOver, [](auto& g) { g.gameOverMenu(2); }, craneLessonIndex, 0, S::isGameOver},
+    };
+    for (const Exit& e : exits) {
+        SCOPED_TRACE(e.label);
+        storeTotals(Totals{3, 2, 0, 0, 0});  // the level is house level 3 of 3: "next" goes on to road
+        Prefs::setInt("gameMode", 0);
+        reachDialogue(e.from);
+        // The level was loaded from the build list; now the build lacks the scene this exit wants.
+        int destination = e.destination == -1 ? level : e.destination == 0 ? level + 1 : e.destination;
+        std::vector<BuildEntry> fullBuild = rt.scenes().buildList();
+        unlist(rt.scenes(), destination);
+        GameObject* dialogue = e.from == S::isPause        ? lv.pauseDialogue
+                               : e.from == S::isLevelClear ? lv.levelClearDialogue
+                                                           : lv.gameOverDialogue;
+        lv.loadingScreen->setActive(false);
+        Ref<GameControllerScript> game = lv.game;
+        Log::clear();
+
+        e.press(*lv.game);
+        EXPECT_TRUE(Log::contains("no scene at build index " + std::to_string(destination)));
+        EXPECT_TRUE(Log::contains("could not be loaded"));
+        EXPECT_FALSE(lv.loadingScreen->activeSelf()) << "the loading screen came down again";
+        EXPECT_TRUE(dialogue->activeSelf());
+        EXPECT_EQ(lv.game->currentState, e.from);
+        EXPECT_EQ(Prefs::getInt("gameMode"), 0) << "no level of another mode follows";
+        runSeconds(3.5f);
+        EXPECT_TRUE(game) << "the level is still there";
+        EXPECT_EQ(rt.scenes().activeBuildIndex(), level);
+        EXPECT_FALSE(lv.loadingScreen->activeSelf()) << "no loading text brought it back";
+        EXPECT_FLOAT_EQ(Time::timeScale(), 0) << "the level stands still behind its dialogue";
+
+        // The same button works once the scene is there.
+        rt.scenes().setBuildList(fullBuild);
+        if (e.destination == 0)
+            rt.scenes().registerScene(level + 1, "NextLevel", [](Scene&) { root("NextLevelMarker"); });
+        e.press(*lv.game);
+        EXPECT_TRUE(lv.loadingScreen->activeSelf());
+        runSeconds(e.heldFor + 0.2f);
+        EXPECT_EQ(rt.scenes().activeBuildIndex(), destination);
+        if (e.destination == 0) {
+            EXPECT_EQ(Prefs::getInt("gameMode"), 2);
+        }
+    }
 }
 
 }  // namespace

@@ -77,6 +77,31 @@ TEST_F(TaskPanel, MoreCompletionsThanRowsMarkNothingMore) {
     EXPECT_EQ(skipButtons(), (std::vector<bool>{false, false, false}));
 }
 
+// The panel's own first enable comes before the controller fills it when the scene has the panel
+// on; the rows must come out the same either way, and keep their marks when the panel goes off and
+// on again.
+TEST_F(TaskPanel, TheFirstFillIsTheSameWhetherThePanelStartsOnOrOff) {
+    for (bool startsOn : {false, true}) {
+        SCOPED_TRACE(startsOn ? "panel on at load" : "panel off at load");
+        loadToPlay(2, LevelSpec{.infoPanelOn = startsOn});
+        lv.game->TaskCompleted(0);
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass == 0 ? "first fill" : "after going off and on");
+            for (size_t i = 0; i < 5; ++i) {
+                const TaskInfo& row = lv.panel->allTasks[i];
+                SCOPED_TRACE("row " + std::to_string(i));
+                EXPECT_EQ(row.toDisplay, i < 3);
+                EXPECT_EQ(row.taskText[0]->text(), i < 3 ? spec.tasks[i] : std::string());
+                EXPECT_EQ(row.taskCompletionImage->enabled(), i < 3);
+            }
+            EXPECT_EQ(lv.panel->allTasks[0].taskCompletionImage->sprite, "tick");
+            EXPECT_EQ(skipButtons(), (std::vector<bool>{false, true, false, false, false}));
+            lv.infoPanel->setActive(false);
+            lv.infoPanel->setActive(true);
+        }
+    }
+}
+
 TEST_F(TaskPanel, TheToggleAlternates) {
     loadToPlay(2);
     lv.game->infoPanelFunction();  // was out: comes in
