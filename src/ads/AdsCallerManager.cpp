@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frontend/PrefKeys.h"
+#include "common/PrefKeys.h"
+#include "common/support.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/runtime.h"
@@ -38,8 +39,7 @@ void AdsCallerManager::awake() {
         _instance = this;
         dontDestroyOnLoad(&gameObject());
     } else if (!isRegistered()) {
-        Log::info("AdsCallerManager on \"" + gameObject().path() +
-                  "\": a manager is already running; removing this one");
+        Log::info(support::where(*this) + "a manager is already running; removing this one");
         destroy(&gameObject());
     }
     Prefs::setInt(PrefKeys::RewardWacthed, 0);
@@ -58,8 +58,7 @@ void AdsCallerManager::start() {
 void AdsCallerManager::startSdk() {
     AdSdk& sdk = AdSdk::get();
     sdk.sdkInitialized.subscribe(this, &AdsCallerManager::OnSdkInitializedAppOpen);
-    if (SdkKey.empty())
-        Log::error("AdsCallerManager on \"" + gameObject().path() + "\": SdkKey is not set in the scene");
+    if (SdkKey.empty()) Log::error(support::where(*this) + "SdkKey is not set in the scene");
     sdk.setSdkKey(SdkKey);
     sdk.initializeSdk();
     invoke("RequestAdsWithDelay", requestAdsDelaySeconds);

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "frontend/PrefKeys.h"
+#include "common/PrefKeys.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/services/device_profile.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "objectives/ObjectiveSupport.h"
+#include "common/support.h"
 #include "platform/runtime.h"
 #include "platform/time.h"
 #include "platform/ui/ui_canvas.h"

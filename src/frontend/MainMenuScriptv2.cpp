@@ -4,7 +4,7 @@
 #include <string>
 
 #include "analytics/CustomAnalytics.h"
-#include "frontend/PrefKeys.h"
+#include "common/PrefKeys.h"
 #include "frontend/loadingContainer.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "analytics/CustomAnalytics.h"
+#include "common/PrefKeys.h"
 #include "frontend/MainMenuScriptv2.h"
-#include "frontend/PrefKeys.h"
 #include "frontend/loadingContainer.h"
 #include "frontend/modeContainer.h"
 #include "platform/log.h"

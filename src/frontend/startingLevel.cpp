@@ -1,6 +1,7 @@
 #include "frontend/startingLevel.h"
 
-#include "frontend/PrefKeys.h"
+#include "common/PrefKeys.h"
+#include "common/support.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/runtime.h"
@@ -81,7 +82,7 @@ void startingLevel::ActivateLoadingIndications(float tweenDuration) {
 
 void startingLevel::changeImageFillAmount(float tweenDuration) {
     if (!progressBar) {
-        Log::error("startingLevel on \"" + gameObject().path() + "\": progressBar is not set in the scene");
+        Log::error(support::where(*this) + "progressBar is not set in the scene");
         return;
     }
     Ref<UiImage> bar = progressBar;
@@ -92,7 +93,7 @@ void startingLevel::changeImageFillAmount(float tweenDuration) {
 
 void startingLevel::changeExcavatorPosition(float tweenDuration) {
     if (!excavatorToMove) {
-        Log::error("startingLevel on \"" + gameObject().path() + "\": excavatorToMove is not set in the scene");
+        Log::error(support::where(*this) + "excavatorToMove is not set in the scene");
         return;
     }
     Tween::anchoredPosition(excavatorToMove.get(), excavatorEndValue, tweenDuration);
@@ -147,7 +148,7 @@ void startingLevel::setPanel(const Ref<GameObject>& panel, const char* fieldName
         go->setActive(on);
         return;
     }
-    Log::error("startingLevel on \"" + gameObject().path() + "\": " + fieldName + " is not set in the scene");
+    Log::error(support::where(*this) + fieldName + " is not set in the scene");
 }
 
 void startingLevel::describe(Describe<startingLevel>& d) {

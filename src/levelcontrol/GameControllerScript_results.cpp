@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "analytics/CustomAnalytics.h"
-#include "frontend/PrefKeys.h"
+#include "common/PrefKeys.h"
 #include "frontend/loadingContainer.h"
 #include "levelcontrol/GameControllerScript.h"
 #include "platform/audio/audio_source.h"

@@ -2,7 +2,8 @@
 // the control schemes, the two cameras, and the free-roam choice.
 #include <string>
 
-#include "frontend/PrefKeys.h"
+#include "common/PrefKeys.h"
+#include "common/support.h"
 #include "levelcontrol/GameControllerScript.h"
 #include "platform/log.h"
 #include "platform/physics/car_controller.h"
@@ -95,8 +96,7 @@ void GameControllerScript::useSecondCamera(bool follow, bool atMixerPose) const 
             camera->transform().setPosition(pose->transform().position());
             camera->transform().setEulerAngles(pose->transform().eulerAngles());
         } else {
-            Log::error("GameControllerScript on \"" + gameObject().path() +
-                       "\": mixerCameraTransform is not set in the scene");
+            Log::error(support::where(*this) + "mixerCameraTransform is not set in the scene");
         }
     }
 }
@@ -158,8 +158,8 @@ void GameControllerScript::changingPlayer() {
         return;
     }
     if (controllerCounter < 0) {
-        Log::error("GameControllerScript on \"" + gameObject().path() + "\": controllerCounter " +
-                   std::to_string(controllerCounter) + " is negative; no hand-over");
+        Log::error(support::where(*this) + "controllerCounter " + std::to_string(controllerCounter) +
+                   " is negative; no hand-over");
         return;
     }
     controllerCounter += 1;

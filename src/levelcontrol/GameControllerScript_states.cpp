@@ -2,7 +2,8 @@
 // fill bar.
 #include <string>
 
-#include "frontend/PrefKeys.h"
+#include "common/PrefKeys.h"
+#include "common/support.h"
 #include "levelcontrol/GameControllerScript.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
@@ -79,7 +80,7 @@ void GameControllerScript::toggleEngine() {
         if (CutscenePlayer* cutscene = heavyTruckCutscene.get())
             cutscene->play();
         else
-            Log::error("GameControllerScript on \"" + gameObject().path() + "\": heavyTruckCutscene is not set");
+            Log::error(support::where(*this) + "heavyTruckCutscene is not set");
         invoke("disableIskinematics", 28.0f);
     }
     currentState = GameState::isGamePlay;
@@ -219,7 +220,7 @@ void GameControllerScript::pauseElements(int action) {
             if (LocalizationSwitch* language = localizationSwitch.get())
                 language->setLanguage(next.name);
             else
-                Log::error("GameControllerScript on \"" + gameObject().path() + "\": localizationSwitch is not set");
+                Log::error(support::where(*this) + "localizationSwitch is not set");
             Prefs::setInt(PrefKeys::Language, next.stored);
             return;
         }

@@ -1,5 +1,6 @@
 // The task panel: the level's task list, its marks and skip buttons, and the sliding info panel
 // that the player toggles and that pops in for a moment after each completed objective.
+#include "common/support.h"
 #include "levelcontrol/GameControllerScript.h"
 #include "objectives/InfoPanelController.h"
 #include "platform/log.h"
@@ -53,8 +54,7 @@ void GameControllerScript::slideInfoPanel(bool out) const {
         else
             slide->playBackward();
     } else {
-        Log::error("GameControllerScript on \"" + gameObject().path() +
-                   "\": infoPanel has no TweenAnimation to slide it");
+        Log::error(support::where(*this) + "infoPanel has no TweenAnimation to slide it");
     }
     GameObject* group = slot(controls, 8, "controls");
     if (!group) return;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "common/support.h"
 #include "levelcontrol/GameControllerScript.h"
-#include "objectives/ObjectiveSupport.h"
 #include "platform/physics/car_controller.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/time.h"

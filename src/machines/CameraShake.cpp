@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "frontend/PrefKeys.h"
+#include "common/PrefKeys.h"
 #include "platform/prefs.h"
 
 namespace gw {

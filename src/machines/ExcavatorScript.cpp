@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "common/support.h"
 #include "machines/MachineControls.h"
 #include "platform/animation/animator.h"
 #include "platform/input/input.h"
@@ -31,8 +32,7 @@ void ExcavatorScript::start() {
         Transform* tread = findDescendant(transform(), name);
         Renderer* r = tread ? tread->gameObject().getComponent<Renderer>() : nullptr;
         if (!r) {
-            Log::warning("ExcavatorScript on \"" + gameObject().path() + "\": no " + name +
-                         " with a Renderer below it");
+            Log::warning(support::where(*this) + "no " + name + " with a Renderer below it");
             return nullptr;
         }
         return r->material();  // its own copy: each tread scrolls alone

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "frontend/PrefKeys.h"
+#include "common/PrefKeys.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "objectives/ObjectiveSupport.h"
+#include "common/support.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/runtime.h"
@@ -147,8 +147,8 @@ void LightController::playRadioChatter() {
     int slot = radioChatterCounter;
     radioChatterCounter = (radioChatterCounter + 1) % radioClipCount;
     if (slot < 0 || size_t(slot) >= radioChatterClips.size()) {
-        Log::error("LightController on \"" + gameObject().path() + "\": radioChatterClips has no clip " +
-                   std::to_string(slot) + "; the radio stays silent this time");
+        Log::error(support::where(*this) + "radioChatterClips has no clip " + std::to_string(slot) +
+                   "; the radio stays silent this time");
         return;
     }
     radioChatter = makeSource("radioChatter", radioChatterClips[size_t(slot)], 1);

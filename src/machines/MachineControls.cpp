@@ -90,14 +90,6 @@ float speedOf(const GameObject* vehicle) {
 
 bool belowSpeedLimit(const GameObject* vehicle, float limitKmh) { return speedOf(vehicle) < limitKmh; }
 
-void setActive(const Ref<GameObject>& object, bool on) {
-    if (object) object->setActive(on);
-}
-
-void setAllActive(const std::vector<Ref<GameObject>>& objects, bool on) {
-    for (const auto& o : objects) setActive(o, on);
-}
-
 void loadMainMenu() { scenes().loadScene(0); }
 
 }  // namespace gw::machine

@@ -94,11 +94,6 @@ float speedOf(const GameObject* vehicle);
 // Whether an operation may act: the machine moves slower than its limit.
 bool belowSpeedLimit(const GameObject* vehicle, float limitKmh);
 
-// --- scene objects set in the scene ---------------------------------------------------------------
-// Switches an object, or every object of a list, on or off; empty entries are passed over.
-void setActive(const Ref<GameObject>& object, bool on);
-void setAllActive(const std::vector<Ref<GameObject>>& objects, bool on);
-
 // --- the way out -----------------------------------------------------------------------------------
 // Loads the scene with build index 0 at once.
 void loadMainMenu();

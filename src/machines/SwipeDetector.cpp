@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "objectives/ObjectiveSupport.h"
+#include "common/support.h"
 #include "platform/input/input.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/time.h"

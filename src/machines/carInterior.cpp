@@ -1,6 +1,6 @@
 #include "machines/carInterior.h"
 
-#include "objectives/ObjectiveSupport.h"
+#include "common/support.h"
 #include "platform/render_data/renderer.h"
 
 namespace gw {

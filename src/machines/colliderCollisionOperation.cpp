@@ -1,6 +1,6 @@
 #include "machines/colliderCollisionOperation.h"
 
-#include "objectives/ObjectiveSupport.h"
+#include "common/support.h"
 #include "platform/physics/chase_camera.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"

@@ -1,6 +1,6 @@
 #include "machines/collisionStay.h"
 
-#include "objectives/ObjectiveSupport.h"
+#include "common/support.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
 #include "platform/runtime.h"

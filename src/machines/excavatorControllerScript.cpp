@@ -1,5 +1,6 @@
 #include "machines/excavatorControllerScript.h"
 
+#include "common/support.h"
 #include "machines/MachineControls.h"
 #include "platform/log.h"
 #include "platform/physics/car_controller.h"
@@ -64,9 +65,7 @@ void excavatorControllerScript::start() {
     playerNeedsRotation = false;
     auto bodyOf = [this](const Ref<GameObject>& part, const char* name) -> RigidBody* {
         RigidBody* rb = part ? part->getComponent<RigidBody>() : nullptr;
-        if (!rb)
-            Log::error("excavatorControllerScript on \"" + gameObject().path() + "\": " + name +
-                       (part ? " has no RigidBody" : " is not set in the scene"));
+        if (!rb) Log::error(support::where(*this) + name + (part ? " has no RigidBody" : " is not set in the scene"));
         return rb;
     };
     excavatorBodyRigidBody = bodyOf(excavatorBody, "excavatorBody");

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <random>
 
+#include "common/support.h"
 #include "objectives/vehiclesFuntionalityControllerScript.h"
 #include "platform/log.h"
 #include "platform/physics/collider.h"
@@ -64,8 +65,7 @@ void excavatorCrushOperation::receiveLoad(GameObject& load) {
         if (hub)
             hub->taskCompleted();
         else
-            Log::error("excavatorCrushOperation on \"" + gameObject().path() +
-                       "\": no task hub in the scene; the digging task cannot complete");
+            Log::error(support::where(*this) + "no task hub in the scene; the digging task cannot complete");
     }
 }
 
@@ -90,8 +90,7 @@ void excavatorCrushOperation::takeScoop(const Collider& bucket) {
     if (hub && hub->excavatorFunctionalityObjects.crushPileExcavatorBucket)
         hub->excavatorFunctionalityObjects.crushPileExcavatorBucket->setActive(true);
     else
-        Log::error("excavatorCrushOperation on \"" + gameObject().path() +
-                   "\": no task hub with a bucket load to show");
+        Log::error(support::where(*this) + "no task hub with a bucket load to show");
     excavatorFunctionality::bucketIsFull = true;
 }
 

@@ -1,5 +1,6 @@
 #include "machines/excavatorLimitingRotation.h"
 
+#include "common/support.h"
 #include "platform/log.h"
 #include "platform/physics/collision.h"
 #include "platform/runtime.h"
@@ -13,7 +14,7 @@ void excavatorLimitingRotation::onCollisionExit(Collision& collision) { report(c
 void excavatorLimitingRotation::report(const Collision& collision, int value) {
     if (!collision.gameObject || !collision.gameObject->compareTag(limiterTag)) return;
     if (!excavatorController) {
-        Log::error("excavatorLimitingRotation on \"" + gameObject().path() + "\": excavatorController is not set");
+        Log::error(support::where(*this) + "excavatorController is not set");
         return;
     }
     sendMessage(excavatorController.get(), message, Value(value));

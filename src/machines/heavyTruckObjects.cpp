@@ -1,5 +1,6 @@
 #include "machines/heavyTruckObjects.h"
 
+#include "common/support.h"
 #include "levelcontrol/GameControllerScript.h"
 #include "machines/MachineControls.h"
 #include "platform/log.h"
@@ -23,8 +24,7 @@ void heavyTruckObjects::setKinematics(bool on) const {
 
 GameControllerScript* heavyTruckObjects::game(const char* forWhat) const {
     if (GameControllerScript* g = gameManager.get()) return g;
-    Log::error("heavyTruckObjects on \"" + gameObject().path() + "\": no level controller in the scene (" + forWhat +
-               ")");
+    Log::error(support::where(*this) + "no level controller in the scene (" + forWhat + ")");
     return nullptr;
 }
 
@@ -52,7 +52,7 @@ void heavyTruckObjects::onTriggerEnter(Collider& other) {
     } else {
         objectToActivate->setActive(true);
     }
-    if (isObjectsToDeactivate) machine::setAllActive(objectsToDeactivate, false);
+    if (isObjectsToDeactivate) support::setAllActive(objectsToDeactivate, false);
     if (isInfoPanelToPopedup)
         if (GameControllerScript* g = game("the task panel")) g->infoPanelActivationObjectiveComplete();
     // It sits exactly in place on the bed.

@@ -1,5 +1,6 @@
 #include "machines/hitDetect.h"
 
+#include "common/support.h"
 #include "levelcontrol/GameControllerScript.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
@@ -15,8 +16,7 @@ void hitDetect::start() { invoke("FindGCS", findAfter); }
 void hitDetect::FindGCS() {
     GameObject* controller = findWithTag("GameController");
     GamecontrollerScript = controller ? controller->getComponent<GameControllerScript>() : nullptr;
-    if (!GamecontrollerScript)
-        Log::error("hitDetect on \"" + gameObject().path() + "\": no level controller tagged \"GameController\"");
+    if (!GamecontrollerScript) Log::error(support::where(*this) + "no level controller tagged \"GameController\"");
 }
 
 void hitDetect::onCollisionEnter(Collision&) {

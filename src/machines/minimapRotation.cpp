@@ -1,5 +1,6 @@
 #include "machines/minimapRotation.h"
 
+#include "common/support.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
 
@@ -14,7 +15,7 @@ void minimapRotation::start() { invoke("player", findAfter); }
 void minimapRotation::player() {
     GameObject* machine = findWithTag("Player");
     if (!machine) {
-        Log::error("minimapRotation on \"" + gameObject().path() + "\": no object tagged \"Player\"");
+        Log::error(support::where(*this) + "no object tagged \"Player\"");
         return;
     }
     Log::info(machine->name());

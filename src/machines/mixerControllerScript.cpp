@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/support.h"
 #include "levelcontrol/GameControllerScript.h"
 #include "machines/MachineControls.h"
 #include "platform/input/input.h"
@@ -14,7 +15,7 @@
 
 namespace gw {
 
-using machine::setActive;
+using support::setActive;
 
 void mixerControllerScript::awake() {
     machine::subscribeToTutorial(this, &mixerControllerScript::mixerIsDeactivatedInTutorialScene,
@@ -24,9 +25,7 @@ void mixerControllerScript::awake() {
 void mixerControllerScript::start() {
     setActive(steeringWheel, true);
     rigidBody = getComponent<RigidBody>();
-    if (!rigidBody)
-        Log::warning("mixerControllerScript on \"" + gameObject().path() +
-                     "\": no RigidBody on the drum; it cannot spin");
+    if (!rigidBody) Log::warning(support::where(*this) + "no RigidBody on the drum; it cannot spin");
     startCheckingRPMValue = false;
     showProgressFrame(false);
     if (auto* found = findObjectOfType<GameControllerScript>()) gameManager = found;
@@ -83,8 +82,7 @@ void mixerControllerScript::finish(bool xAxis) {
     if (game)
         game->changingPlayer();
     else
-        Log::error("mixerControllerScript on \"" + gameObject().path() +
-                   "\": no level controller; the level cannot go on");
+        Log::error(support::where(*this) + "no level controller; the level cannot go on");
     if (mixerRPMSlider) mixerRPMSlider->gameObject().setActive(false);
     showProgressFrame(false);
     if (xAxis) setFill(0);

@@ -1,6 +1,6 @@
 #include "machines/resetExcavator.h"
 
-#include "objectives/ObjectiveSupport.h"
+#include "common/support.h"
 
 namespace gw {
 

@@ -2,8 +2,8 @@
 
 #include <limits>
 
+#include "common/support.h"
 #include "levelcontrol/GameControllerScript.h"
-#include "objectives/ObjectiveSupport.h"
 #include "platform/input/input.h"
 #include "platform/physics/car_controller.h"
 #include "platform/physics/rigid_body.h"
@@ -33,7 +33,7 @@ bool resetVehicle::placeCurrentMachine() {
     selectedCar = game ? game->playerRef.get() : nullptr;
     GameObject* car = selectedCar.get();
     if (!car) {
-        Log::error("resetVehicle on \"" + gameObject().path() + "\": no machine is being driven; nothing to reset");
+        Log::error(support::where(*this) + "no machine is being driven; nothing to reset");
         return false;
     }
     selectedCarRigidbody = car->getComponent<RigidBody>();

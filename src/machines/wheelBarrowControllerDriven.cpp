@@ -1,5 +1,6 @@
 #include "machines/wheelBarrowControllerDriven.h"
 
+#include "common/support.h"
 #include "machines/MachineControls.h"
 #include "machines/wheelBarrowTipping.h"
 
@@ -9,14 +10,14 @@ void wheelBarrowControllerDriven::rotationStart() {
     value = 1;
     machine::endCoast(player, coast_);  // lifted again: pushed, not held back
     machine::setVehicleKinematic(player, false);
-    machine::setAllActive(vehicleCanvasButtons, true);
+    support::setAllActive(vehicleCanvasButtons, true);
     startRoutine("tipTray", machine::tipTray(body, value, nullptr, "over here"));
 }
 
 void wheelBarrowControllerDriven::rotationEnd() {
     if (value != 1) return;
     value = 2;
-    machine::setAllActive(vehicleCanvasButtons, false);
+    support::setAllActive(vehicleCanvasButtons, false);
     if (body) body->transform().setLocalEulerAngles(Vec3::zero());
     invoke("makeWheelBarrowKinematic", 1.0f);
 }

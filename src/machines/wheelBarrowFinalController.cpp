@@ -1,5 +1,6 @@
 #include "machines/wheelBarrowFinalController.h"
 
+#include "common/support.h"
 #include "machines/MachineControls.h"
 #include "machines/wheelBarrowTipping.h"
 
@@ -12,7 +13,7 @@ void wheelBarrowFinalController::rotationStart(int value) {
     wheelBarrowButtonPublisher.raise(1);
     machine::endCoast(player, coast_);  // lifted again: pushed, not held back
     machine::setVehicleKinematic(player, false);
-    machine::setAllActive(vehicleCanvasButtons, true);
+    support::setAllActive(vehicleCanvasButtons, true);
     startRoutine("tipTray", machine::tipTray(body, canvasButtonValue, "wheelbarrow tray tipping", nullptr));
 }
 
@@ -20,7 +21,7 @@ void wheelBarrowFinalController::rotationEnd() {
     if (canvasButtonValue != 1) return;
     canvasButtonValue = 2;
     wheelBarrowButtonPublisher.raise(0);
-    machine::setAllActive(vehicleCanvasButtons, false);
+    support::setAllActive(vehicleCanvasButtons, false);
     if (body) body->transform().setLocalEulerAngles(Vec3::zero());
     invoke("makeWheelBarrowDragHigh", 1.0f);
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "objectives/ObjectiveSupport.h"
+#include "common/support.h"
 #include "platform/audio/audio_source.h"
 #include "platform/runtime.h"
 #include "platform/ui/ui_image.h"
@@ -37,7 +37,7 @@ void Checkpoint::ChangeCheckpoint() {
         if (next)
             next->gameObject().setActive(true);
         else
-            Log::error("Checkpoint on \"" + gameObject().path() + "\": checkpoint " + std::to_string(CPIndex) +
+            Log::error(support::where(*this) + "checkpoint " + std::to_string(CPIndex) +
                        " is gone; the route cannot go on");
         showProgress();
     }

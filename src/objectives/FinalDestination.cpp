@@ -1,7 +1,7 @@
 #include "objectives/FinalDestination.h"
 
+#include "common/support.h"
 #include "levelcontrol/GameControllerScript.h"
-#include "objectives/ObjectiveSupport.h"
 #include "platform/cutscene/cutscene_player.h"
 #include "platform/physics/collider.h"
 #include "platform/runtime.h"

@@ -1,8 +1,8 @@
 #include "objectives/FinalDestinationCheck.h"
 
+#include "common/support.h"
 #include "levelcontrol/GameControllerScript.h"
 #include "machines/LightController.h"
-#include "objectives/ObjectiveSupport.h"
 #include "platform/physics/collider.h"
 #include "platform/runtime.h"
 #include "platform/time.h"

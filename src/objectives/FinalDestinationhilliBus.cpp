@@ -1,7 +1,7 @@
 #include "objectives/FinalDestinationhilliBus.h"
 
+#include "common/support.h"
 #include "levelcontrol/GameControllerScript.h"
-#include "objectives/ObjectiveSupport.h"
 #include "platform/cutscene/cutscene_player.h"
 #include "platform/runtime.h"
 
@@ -12,7 +12,7 @@ void FinalDestinationhilliBus::start() {
     if (GameObject* p = findWithTag("Player"))
         player = &p->transform();
     else
-        Log::error("FinalDestinationhilliBus on \"" + gameObject().path() + "\": no object tagged \"Player\"");
+        Log::error(support::where(*this) + "no object tagged \"Player\"");
 }
 
 void FinalDestinationhilliBus::parked() {

@@ -1,6 +1,6 @@
 #include "objectives/ObjectiveProjectorScript.h"
 
-#include "objectives/ObjectiveSupport.h"
+#include "common/support.h"
 
 namespace gw {
 

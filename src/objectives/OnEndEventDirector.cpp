@@ -1,6 +1,6 @@
 #include "objectives/OnEndEventDirector.h"
 
-#include "objectives/ObjectiveSupport.h"
+#include "common/support.h"
 #include "platform/cutscene/cutscene_player.h"
 
 namespace gw {

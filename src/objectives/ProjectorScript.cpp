@@ -1,6 +1,6 @@
 #include "objectives/ProjectorScript.h"
 
-#include "objectives/ObjectiveSupport.h"
+#include "common/support.h"
 
 namespace gw {
 

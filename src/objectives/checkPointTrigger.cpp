@@ -1,6 +1,6 @@
 #include "objectives/checkPointTrigger.h"
 
-#include "objectives/ObjectiveSupport.h"
+#include "common/support.h"
 #include "objectives/checkPointsManager.h"
 #include "platform/physics/collider.h"
 #include "platform/runtime.h"

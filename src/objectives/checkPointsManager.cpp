@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/support.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
 #include "platform/type_info.h"
@@ -24,10 +25,10 @@ void checkPointsManager::start() {
     if (Transform* parent = checkPointsParent.get())
         for (Transform* c : parent->children()) checkPointsArray.push_back(c);
     else
-        Log::error("checkPointsManager on \"" + gameObject().path() + "\": checkPointsParent is not set");
+        Log::error(support::where(*this) + "checkPointsParent is not set");
     totalCheckpoints = int(checkPointsArray.size());
     if (!arrow) arrow = findArrow();
-    if (!arrow) Log::error("checkPointsManager on \"" + gameObject().path() + "\": no " + arrowType + " in the scene");
+    if (!arrow) Log::error(support::where(*this) + "no " + arrowType + " in the scene");
     counter = 0;
     if (!checkPointsArray.empty()) pointArrowAt(checkPointsArray[0].get());
 }
@@ -46,8 +47,8 @@ void checkPointsManager::pointArrowAt(Transform* checkpoint) {
     const FieldInfo* target = a->typeInfo() ? a->typeInfo()->findField("target") : nullptr;
     std::string error;
     if (!target || !target->set(a, Value(static_cast<Object*>(checkpoint)), error))
-        Log::error("checkPointsManager on \"" + gameObject().path() +
-                   "\": cannot point the arrow: " + (target ? error : a->typeName() + " has no field \"target\""));
+        Log::error(support::where(*this) +
+                   "cannot point the arrow: " + (target ? error : a->typeName() + " has no field \"target\""));
 }
 
 void checkPointsManager::describe(Describe<checkPointsManager>& d) {

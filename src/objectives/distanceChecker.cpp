@@ -1,6 +1,6 @@
 #include "objectives/distanceChecker.h"
 
-#include "objectives/ObjectiveSupport.h"
+#include "common/support.h"
 #include "platform/runtime.h"
 #include "platform/ui/ui_image.h"
 
@@ -10,7 +10,7 @@ void distanceChecker::start() { invoke("findPlayer", 1.0f); }
 
 void distanceChecker::findPlayer() {
     player = findWithTag("Player");
-    if (!player) Log::error("distanceChecker on \"" + gameObject().path() + "\": no object tagged \"Player\"");
+    if (!player) Log::error(support::where(*this) + "no object tagged \"Player\"");
 }
 
 void distanceChecker::update() {

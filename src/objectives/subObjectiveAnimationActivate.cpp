@@ -1,6 +1,6 @@
 #include "objectives/subObjectiveAnimationActivate.h"
 
-#include "objectives/ObjectiveSupport.h"
+#include "common/support.h"
 #include "platform/time.h"
 
 namespace gw {

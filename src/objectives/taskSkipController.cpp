@@ -1,5 +1,6 @@
 #include "objectives/taskSkipController.h"
 
+#include "common/support.h"
 #include "levelcontrol/GameControllerScript.h"
 #include "platform/log.h"
 #include "platform/services/reachability.h"
@@ -24,8 +25,7 @@ void copyPoses(const std::vector<Ref<Transform>>& movers, const std::vector<Ref<
 void taskSkipController::WatchAdToSkip() {
     GameControllerScript* game = gameManager.get();
     if (!game) {
-        Log::error("taskSkipController on \"" + gameObject().path() +
-                   "\": gameManager is not set; the skip request is ignored");
+        Log::error(support::where(*this) + "gameManager is not set; the skip request is ignored");
         return;
     }
     if (!Reachability::get().isReachable() && game->noInternet) game->noInternet->setActive(true);
@@ -43,8 +43,7 @@ void taskSkipController::skipTask() {
         if (game)
             game->changingPlayer();
         else
-            Log::error("taskSkipController on \"" + gameObject().path() +
-                       "\": gameManager is not set; no vehicle change");
+            Log::error(support::where(*this) + "gameManager is not set; no vehicle change");
     }
     if (isEventToCall) eventToCall.invoke();
     if (willObjectsBeActivated) setAll(objectsToBeActivated, true);
@@ -56,14 +55,14 @@ void taskSkipController::skipTask() {
             game->TaskCompleted(infoNumber);
             game->infoPanelActivationObjectiveComplete();
         } else {
-            Log::error("taskSkipController on \"" + gameObject().path() + "\": gameManager is not set; no task marked");
+            Log::error(support::where(*this) + "gameManager is not set; no task marked");
         }
     }
     if (willWheelBarrowBeUsed) {
         if (Script* hub = vehicleFuntionalityManager.get())
             hub->invoke("wheelBarrowStartOperation", 1.0f);
         else
-            Log::error("taskSkipController on \"" + gameObject().path() + "\": vehicleFuntionalityManager is not set");
+            Log::error(support::where(*this) + "vehicleFuntionalityManager is not set");
     }
     invoke("deactivatePanel", 3.0f);
 }

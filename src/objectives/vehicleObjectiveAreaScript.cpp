@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "objectives/ObjectiveSupport.h"
+#include "common/support.h"
 #include "platform/log.h"
 #include "platform/physics/collider.h"
 #include "platform/runtime.h"
@@ -35,8 +35,8 @@ void vehicleObjectiveAreaScript::report(int status) {
     // The pair is the message's argument; a scene that gave a shorter array gets the missing
     // entries as 0 rather than a write past its end.
     if (vehicleNumber.size() < 2) {
-        Log::error("vehicleObjectiveAreaScript on \"" + gameObject().path() + "\": vehicleNumber has " +
-                   std::to_string(vehicleNumber.size()) + " entries, 2 expected; the missing ones are taken as 0");
+        Log::error(support::where(*this) + "vehicleNumber has " + std::to_string(vehicleNumber.size()) +
+                   " entries, 2 expected; the missing ones are taken as 0");
         vehicleNumber.resize(2, 0);
     }
     vehicleNumber[1] = status;
@@ -47,8 +47,7 @@ void vehicleObjectiveAreaScript::report(int status) {
     }
     ValueList pair{Value(vehicleNumber[0]), Value(vehicleNumber[1])};
     if (sendMessage(hub, "vehicleInExpectedArea", Value(std::move(pair))) == 0)
-        Log::error("vehicleObjectiveAreaScript on \"" + gameObject().path() + "\": no script on \"" + hub->path() +
-                   "\" has vehicleInExpectedArea");
+        Log::error(support::where(*this) + "no script on \"" + hub->path() + "\" has vehicleInExpectedArea");
 }
 
 void vehicleObjectiveAreaScript::describe(Describe<vehicleObjectiveAreaScript>& d) {

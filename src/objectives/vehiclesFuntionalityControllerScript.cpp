@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/support.h"
 #include "levelcontrol/GameControllerScript.h"
 #include "machines/MachineControls.h"
 #include "machines/dumpTruckControllerScript.h"
@@ -17,7 +18,7 @@
 
 namespace gw {
 
-using machine::setActive;
+using support::setActive;
 
 // --- creation --------------------------------------------------------------------------------------
 
@@ -61,8 +62,7 @@ void vehiclesFuntionalityControllerScript::deactivateDelagates() {
 
 GameControllerScript* vehiclesFuntionalityControllerScript::game(const char* forWhat) const {
     if (GameControllerScript* g = gameManager.get()) return g;
-    Log::error("vehiclesFuntionalityControllerScript on \"" + gameObject().path() +
-               "\": no level controller in the scene (" + forWhat + ")");
+    Log::error(support::where(*this) + "no level controller in the scene (" + forWhat + ")");
     return nullptr;
 }
 
@@ -95,24 +95,22 @@ void vehiclesFuntionalityControllerScript::setDrivingControls(bool on) const {
     if (g->controls.size() > 7 && g->controls[7])
         g->controls[7]->setActive(on);
     else
-        Log::error("vehiclesFuntionalityControllerScript on \"" + gameObject().path() +
-                   "\": the level controller's controls[7] is not set");
+        Log::error(support::where(*this) + "the level controller's controls[7] is not set");
 }
 
 // --- the objective area ----------------------------------------------------------------------------
 
 void vehiclesFuntionalityControllerScript::vehicleInExpectedArea(const std::vector<int>& values) {
     if (values.size() < 2) {
-        Log::error("vehiclesFuntionalityControllerScript on \"" + gameObject().path() +
-                   "\": vehicleInExpectedArea needs [vehicle code, status], got " + std::to_string(values.size()) +
-                   " values");
+        Log::error(support::where(*this) + "vehicleInExpectedArea needs [vehicle code, status], got " +
+                   std::to_string(values.size()) + " values");
         return;
     }
     int code = values[0], status = values[1];
     collisionStatus = status;
     if (code == dumpTruckCode) {
         if (status == 0 || status == 1)
-            machine::setAllActive(dumperTruckFuntionalityObjects.dumperTruckControllerButtons, status == 1);
+            support::setAllActive(dumperTruckFuntionalityObjects.dumperTruckControllerButtons, status == 1);
     } else if (code == wheelBarrowCode) {
         auto& wb = wheelBarrowFunctionalityObjects;
         if (status == 0) {
@@ -183,12 +181,11 @@ void vehiclesFuntionalityControllerScript::revealGroundPile(int which) {
     if (size_t(which) < wb.crushPileInWheelBarrow.size())
         setActive(wb.crushPileInWheelBarrow[size_t(which)], false);
     else
-        Log::error("vehiclesFuntionalityControllerScript on \"" + gameObject().path() +
-                   "\": crushPileInWheelBarrow has no entry " + std::to_string(which));
+        Log::error(support::where(*this) + "crushPileInWheelBarrow has no entry " + std::to_string(which));
     size_t index = size_t(wb.numberOfTimesEmptied + which);
     if (index >= wb.crushPileOnGround.size()) {
-        Log::error("vehiclesFuntionalityControllerScript on \"" + gameObject().path() +
-                   "\": crushPileOnGround has no entry " + std::to_string(index) + " (it needs an even count)");
+        Log::error(support::where(*this) + "crushPileOnGround has no entry " + std::to_string(index) +
+                   " (it needs an even count)");
         return;
     }
     GameObject* pile = wb.crushPileOnGround[index].get();
@@ -236,8 +233,7 @@ void vehiclesFuntionalityControllerScript::endWheelBarrowStage() {
             if (CutscenePlayer* cutscene = wb.mixerCutscene.get())
                 cutscene->play();
             else
-                Log::error("vehiclesFuntionalityControllerScript on \"" + gameObject().path() +
-                           "\": isAnimationToPlay is set but mixerCutscene is not");
+                Log::error(support::where(*this) + "isAnimationToPlay is set but mixerCutscene is not");
         } else if (GameControllerScript* g = game("the hand-over after the wheelbarrow")) {
             g->changingPlayer();
         }
@@ -315,8 +311,8 @@ Routine vehiclesFuntionalityControllerScript::dumperTruckEmpty() {
     }
     co_await seconds(2);
     setActive(dt.dumperTruckParticleSystem, false);
-    machine::setAllActive(toDeactivateObjective, false);
-    machine::setAllActive(toActivateObjective, true);
+    support::setAllActive(toDeactivateObjective, false);
+    support::setAllActive(toActivateObjective, true);
     if (dt.updateInfoPanel) refreshTaskPanel("the dump truck's dump");
     co_await seconds(2);
     releaseActiveVehicle();
@@ -335,16 +331,16 @@ void vehiclesFuntionalityControllerScript::excavatorBucketRotationReady() {
         instantiate(ex.crushPileToInstantiate.get(), ex.crushPileInstantiationPoint->position(),
                     ex.crushPileInstantiationPoint->rotation());
     else
-        Log::error("vehiclesFuntionalityControllerScript on \"" + gameObject().path() +
-                   "\": crushPileToInstantiate or crushPileInstantiationPoint is not set; no pile dropped");
+        Log::error(support::where(*this) +
+                   "crushPileToInstantiate or crushPileInstantiationPoint is not set; no pile dropped");
     setActive(ex.excavatorParticleSystem, true);
     ex.crushPileExcavatorBucket->setActive(false);
     excavatorFunctionality::bucketIsFull = false;
 }
 
 void vehiclesFuntionalityControllerScript::taskCompleted() {
-    machine::setAllActive(toActivateObjective, true);
-    machine::setAllActive(toDeactivateObjective, false);
+    support::setAllActive(toActivateObjective, true);
+    support::setAllActive(toDeactivateObjective, false);
     refreshTaskPanel("a completed task");
 }
 

@@ -1,6 +1,6 @@
 #include "objectives/wheelBarrowObjectsActivatorDeactivator.h"
 
-#include "objectives/ObjectiveSupport.h"
+#include "common/support.h"
 #include "platform/physics/collider.h"
 #include "platform/time.h"
 #include "platform/ui/ui_image.h"

@@ -1,7 +1,7 @@
 #include "operations/dumperTruckPileChangeSize.h"
 
+#include "common/support.h"
 #include "levelcontrol/GameControllerScript.h"
-#include "objectives/ObjectiveSupport.h"
 #include "platform/runtime.h"
 
 namespace gw {

@@ -1,7 +1,7 @@
 #include "operations/materialCountingZone.h"
 
+#include "common/support.h"
 #include "levelcontrol/GameControllerScript.h"
-#include "objectives/ObjectiveSupport.h"
 #include "platform/log.h"
 #include "platform/physics/collider.h"
 #include "platform/runtime.h"

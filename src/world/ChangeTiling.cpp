@@ -1,5 +1,6 @@
 #include "world/ChangeTiling.h"
 
+#include "common/support.h"
 #include "platform/log.h"
 #include "platform/render_data/renderer.h"
 
@@ -8,7 +9,7 @@ namespace gw {
 void ChangeTiling::start() {
     Renderer* r = getComponent<Renderer>();
     if (!r) {
-        Log::error("ChangeTiling on \"" + gameObject().path() + "\": the object has no Renderer; the tiling stays");
+        Log::error(support::where(*this) + "the object has no Renderer; the tiling stays");
         return;
     }
     if (MaterialPtr m = r->material()) m->setMainTextureScale(changeTilingTo);  // logs when there is none

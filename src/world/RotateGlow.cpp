@@ -1,5 +1,6 @@
 #include "world/RotateGlow.h"
 
+#include "common/support.h"
 #include "platform/log.h"
 #include "platform/render_data/renderer.h"
 #include "platform/time.h"
@@ -17,8 +18,7 @@ void RotateGlow::start() {
     if (Renderer* r = getComponent<Renderer>())
         mat = r->material();  // logs when the renderer has none
     else
-        Log::error("RotateGlow on \"" + gameObject().path() +
-                   "\": mat is not set and the object has no Renderer; nothing scrolls");
+        Log::error(support::where(*this) + "mat is not set and the object has no Renderer; nothing scrolls");
 }
 
 void RotateGlow::update() {

@@ -3,7 +3,7 @@
 // of the trigger-driven feedback.
 #include <string>
 
-#include "objectives/ObjectiveSupport.h"
+#include "common/support.h"
 #include "platform/animation/animation.h"
 #include "platform/game_object.h"
 #include "platform/log.h"

@@ -1,6 +1,6 @@
 // Cameras and markers that follow the machines, the camera shake, the swipe reader, and the small
 // position keepers.
-#include "frontend/PrefKeys.h"
+#include "common/PrefKeys.h"
 #include "machines/CameraShake.h"
 #include "machines/FollowScript.h"
 #include "machines/RestrictChangePosition.h"
