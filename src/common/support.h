@@ -11,6 +11,7 @@
 #include "platform/log.h"
 #include "platform/math.h"
 #include "platform/ref.h"
+#include "platform/runtime.h"
 #include "platform/transform.h"
 
 namespace gw::support {
@@ -23,6 +24,15 @@ inline void setActive(const Ref<GameObject>& object, bool on) {
 inline void setAllActive(const std::vector<Ref<GameObject>>& objects, bool on) {
     for (const auto& o : objects)
         if (o) o->setActive(on);
+}
+
+// A script's reference to the one object of a type in the scene (the level controller, the task
+// hub): the scene's own when it set one, else the one found; null when there is none.
+template <class T>
+T* findOne(Ref<T>& field) {
+    if (!field)
+        if (T* found = findObjectOfType<T>()) field = found;
+    return field.get();
 }
 
 // Degrees (0..180) between two objects' forward directions.

@@ -12,7 +12,7 @@
 namespace gw {
 
 void heavyTruckObjects::start() {
-    if (auto* found = findObjectOfType<GameControllerScript>()) gameManager = found;
+    support::findOne(gameManager);
     setKinematics(true);
 }
 

@@ -28,7 +28,7 @@ void mixerControllerScript::start() {
     if (!rigidBody) Log::warning(support::where(*this) + "no RigidBody on the drum; it cannot spin");
     startCheckingRPMValue = false;
     showProgressFrame(false);
-    if (auto* found = findObjectOfType<GameControllerScript>()) gameManager = found;
+    support::findOne(gameManager);
 }
 
 float mixerControllerScript::drumSpeed() const {

@@ -21,7 +21,7 @@ void resetVehicle::start() {
         for (Transform* c : parent->children()) resetPointsArray.push_back(c);
     else
         support::missing(*this, "resetPointsParent", "there is nowhere to reset to");
-    gameManager = findObjectOfType<GameControllerScript>();
+    support::findOne(gameManager);
 }
 
 void resetVehicle::update() {

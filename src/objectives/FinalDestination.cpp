@@ -27,7 +27,7 @@ void FinalDestination::onDestroy() { deactivateDelagates(); }
 void FinalDestination::start() {
     timer = 0;
     startTimer = false;
-    if (!gameManagerScript) gameManagerScript = findObjectOfType<GameControllerScript>();
+    support::findOne(gameManagerScript);
 }
 
 void FinalDestination::onTriggerEnter(Collider& other) {

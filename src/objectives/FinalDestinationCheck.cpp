@@ -17,7 +17,7 @@ constexpr float firstSignCheck = 5, signCheckEvery = 1;
 void FinalDestinationCheck::start() {
     timer = 0;
     startTimer = false;
-    if (!gameManagerScript) gameManagerScript = findObjectOfType<GameControllerScript>();
+    support::findOne(gameManagerScript);
     invokeRepeating("CheckParking", firstSignCheck, signCheckEvery);
 }
 

@@ -21,7 +21,7 @@ void changePlayerObjectiveCompleted::onDestroy() {
                                                                 &changePlayerObjectiveCompleted::engineHasStarted);
 }
 
-void changePlayerObjectiveCompleted::start() { gameController = findObjectOfType<GameControllerScript>(); }
+void changePlayerObjectiveCompleted::start() { support::findOne(gameController); }
 
 void changePlayerObjectiveCompleted::onTriggerEnter(Collider& other) {
     if (other.gameObject().compareTag(detectedTag)) invoke("changingPlayer", settleSeconds);

@@ -24,16 +24,14 @@ using support::setActive;
 
 void vehiclesFuntionalityControllerScript::awake() {
     subscribeAll();
-    gameManager = findObjectOfType<GameControllerScript>();
+    support::findOne(gameManager);
     excavatorFunctionality::bucketIsFull = false;
     // The digging count is class-wide like the bucket's state: a level (or its restart) starts
     // counting from nothing.
     excavatorCrushOperation::pilesCollisionCount = 0;
 }
 
-void vehiclesFuntionalityControllerScript::start() {
-    if (GameControllerScript* found = findObjectOfType<GameControllerScript>()) gameManager = found;
-}
+void vehiclesFuntionalityControllerScript::start() { support::findOne(gameManager); }
 
 void vehiclesFuntionalityControllerScript::subscribeAll() {
     GameControllerScript::deactivateAllDelegatesEventPublisher.subscribe(

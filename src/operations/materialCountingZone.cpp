@@ -9,9 +9,7 @@
 
 namespace gw {
 
-void materialCountingZone::start() {
-    if (!gameManagerScript) gameManagerScript = findObjectOfType<GameControllerScript>();
-}
+void materialCountingZone::start() { support::findOne(gameManagerScript); }
 
 float materialCountingZone::progress() const { return totalObjects > 0 ? objectsExitedCollider / totalObjects : 1.0f; }
 

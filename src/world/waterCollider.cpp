@@ -1,5 +1,6 @@
 #include "world/waterCollider.h"
 
+#include "common/support.h"
 #include "platform/physics/collider.h"
 #include "platform/runtime.h"
 #include "world/WorldSupport.h"
@@ -7,7 +8,7 @@
 namespace gw {
 
 void waterCollider::start() {
-    if (GameControllerScript* found = findObjectOfType<GameControllerScript>()) gameManager = found;
+    support::findOne(gameManager);
     if (!gameManager)
         Log::error(support::where(*this) + "no GameControllerScript in the scene; the water cannot fail the level");
 }
