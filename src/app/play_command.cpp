@@ -58,6 +58,135 @@ struct EchoLog {
     EchoLog& operator=(const EchoLog&) = delete;
 };
 
+// The window, when one is wanted and can be had; null to run headless. `failed` is set when the
+// run cannot go on without one (a screenshot was asked for).
+std::unique_ptr<render::GraphicalClient> openWindow(Runtime& rt, const PlayArguments& arguments, bool& failed) {
+    failed = false;
+    if (arguments.headless) {
+        Log::info("play: running headless");
+        return nullptr;
+    }
+    render::ClientOptions window;
+    if (arguments.windowWidth) {
+        window.width = *arguments.windowWidth;
+        window.height = *arguments.windowHeight;
+    }
+    // A screenshot can be drawn without any display; playing needs one.
+    window.allowOffscreen = arguments.screenshot.has_value();
+    std::string why;
+    auto client = render::GraphicalClient::open(rt, window, why);
+    if (!client) {
+        if (arguments.screenshot) {
+            Log::error("play: cannot take the screenshot: " + why);
+            failed = true;
+        } else {
+            Log::warning("play: " + why + "; running headless");
+        }
+        return nullptr;
+    }
+    Log::info("play: window " + client->description());
+    // With a desktop to show them, links open in the desktop's browser.
+    if (auto* opener = rt.service<UrlOpener>(); opener && client->onDisplay())
+        opener->setMode(UrlOpener::Mode::Desktop);
+    return client;
+}
+
+// The frame loop at 60 frames a second until a limit, a signal, the window or the game ends it.
+class PlayLoop {
+public:
+    PlayLoop(Runtime& rt, render::GraphicalClient* client, const PlayArguments& arguments)
+        : rt_(rt), client_(client), arguments_(arguments) {}
+
+    void run() {
+        StopOnSignal stopOnSignal;
+        start_ = Clock::now();
+        last_ = start_ - std::chrono::duration_cast<Clock::duration>(framePeriod);
+        next_ = start_;
+        while (!stopRequested && !Application::get().quitRequested() && !limitReached() && frame()) {
+            next_ += std::chrono::duration_cast<Clock::duration>(framePeriod);
+            // Behind by more than a few frames (a stall): start pacing afresh rather than racing.
+            if (Clock::now() - next_ > std::chrono::milliseconds(250)) next_ = Clock::now();
+            std::this_thread::sleep_until(next_);
+        }
+        report();
+    }
+
+    // 0 when the run did what was asked.
+    int exitCode() const { return arguments_.screenshot && !shotWritten_ ? 1 : 0; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr auto framePeriod = std::chrono::duration<double>(1.0 / 60.0);
+
+    bool limitReached() const {
+        if (arguments_.frames && count_ >= *arguments_.frames) return true;
+        return arguments_.seconds &&
+               std::chrono::duration<double>(Clock::now() - start_).count() >= *arguments_.seconds;
+    }
+
+    // One frame; false when the loop must end (the window closed, the screenshot taken).
+    bool frame() {
+        auto now = Clock::now();
+        float dt = float(std::chrono::duration<double>(now - last_).count());
+        last_ = now;
+        if (client_) {
+            if (!client_->pumpEvents(dt)) {
+                windowClosed_ = true;
+                return false;
+            }
+            // In the background the game holds still, as on a phone; the window still shows it.
+            if (client_->inBackground()) {
+                client_->redraw();
+                client_->present();
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                next_ = Clock::now();
+                return true;
+            }
+        }
+        rt_.frame(dt);
+        ++count_;
+        played_ += std::min(dt, gw::Clock::maximumDeltaTime);
+        if (!client_) return true;
+        if (arguments_.screenshot && played_ >= arguments_.screenshotAt.value_or(0) - 1e-6) {
+            takeScreenshot();
+            return false;
+        }
+        client_->present();  // with vsync this waits for the display
+        return true;
+    }
+
+    void takeScreenshot() {
+        std::string why;
+        const auto& file = *arguments_.screenshot;
+        shotTaken_ = true;
+        shotWritten_ = client_->writeScreenshot(file, why);
+        if (shotWritten_)
+            Log::info("play: screenshot written: " + file.string());
+        else
+            Log::error("play: screenshot " + file.string() + " not written: " + why);
+    }
+
+    void report() const {
+        Log::info("play: stopped after " + std::to_string(count_) + (count_ == 1 ? " frame" : " frames") +
+                  (stopRequested ? " (interrupted)" : "") + (windowClosed_ ? " (the window was closed)" : "") +
+                  (Application::get().quitRequested() ? " (the game quit)" : ""));
+        if (arguments_.screenshot && !shotTaken_)
+            Log::error("play: the run ended before the screenshot was due at " +
+                       std::to_string(arguments_.screenshotAt.value_or(0)) + " s");
+    }
+
+    Runtime& rt_;
+    render::GraphicalClient* client_;
+    const PlayArguments& arguments_;
+    Clock::time_point start_, last_, next_;
+    long long count_ = 0;
+    bool windowClosed_ = false;
+    bool shotTaken_ = false, shotWritten_ = false;
+    // The screenshot's moment on the game's own clock before its time scale: a stalled frame
+    // counts as long as the game lets it (gw::Clock::maximumDeltaTime), as it does for the game.
+    double played_ = 0;
+};
+
 }  // namespace
 
 int runPlay(const std::vector<std::string>& args) {
@@ -65,17 +194,6 @@ int runPlay(const std::vector<std::string>& args) {
     if (auto exitCode = readPlayArguments(args, arguments)) return *exitCode;
     GameOptions options;
     options.dataDirectory = arguments.dataDirectory;
-    const int scene = arguments.scene;
-    const std::optional<double> seconds = arguments.seconds;
-    const std::optional<long long> frames = arguments.frames;
-    const bool headless = arguments.headless;
-    const std::optional<std::filesystem::path> screenshot = arguments.screenshot;
-    const std::optional<double> screenshotAt = arguments.screenshotAt;
-    render::ClientOptions window;
-    if (arguments.windowWidth) {
-        window.width = *arguments.windowWidth;
-        window.height = *arguments.windowHeight;
-    }
 
     EchoLog echo;
     std::string error;
@@ -85,95 +203,18 @@ int runPlay(const std::vector<std::string>& args) {
         return 1;
     }
     Runtime& rt = game->runtime();
-
-    std::unique_ptr<render::GraphicalClient> client;
-    if (!headless) {
-        // A screenshot can be drawn without any display; playing needs one.
-        window.allowOffscreen = screenshot.has_value();
-        std::string why;
-        client = render::GraphicalClient::open(rt, window, why);
-        if (!client) {
-            if (screenshot) {
-                Log::error("play: cannot take the screenshot: " + why);
-                return 1;
-            }
-            Log::warning("play: " + why + "; running headless");
-        } else {
-            Log::info("play: window " + client->description());
-            // With a desktop to show them, links open in the desktop's browser.
-            if (auto* opener = rt.service<UrlOpener>(); opener && client->onDisplay())
-                opener->setMode(UrlOpener::Mode::Desktop);
-        }
-    } else {
-        Log::info("play: running headless");
-    }
-
-    if (!rt.scenes().loadScene(scene)) {
-        Log::error("play: cannot start: there is no loadable scene at build index " + std::to_string(scene));
+    bool failed = false;
+    std::unique_ptr<render::GraphicalClient> client = openWindow(rt, arguments, failed);
+    if (failed) return 1;
+    if (!rt.scenes().loadScene(arguments.scene)) {
+        Log::error("play: cannot start: there is no loadable scene at build index " + std::to_string(arguments.scene));
         return 1;
     }
-
-    using Clock = std::chrono::steady_clock;
-    constexpr auto framePeriod = std::chrono::duration<double>(1.0 / 60.0);
-    StopOnSignal stopOnSignal;
-    auto start = Clock::now();
-    auto last = start - std::chrono::duration_cast<Clock::duration>(framePeriod);
-    auto next = start;
-    long long count = 0;
-    bool windowClosed = false;
-    std::optional<bool> shotWritten;
-    // The screenshot's moment on the game's own clock before its time scale: a stalled frame
-    // counts as long as the game lets it (gw::Clock::maximumDeltaTime), as it does for the game.
-    double played = 0;
-    while (!stopRequested && !Application::get().quitRequested()) {
-        if (frames && count >= *frames) break;
-        auto now = Clock::now();
-        if (seconds && std::chrono::duration<double>(now - start).count() >= *seconds) break;
-        float dt = float(std::chrono::duration<double>(now - last).count());
-        last = now;
-        if (client) {
-            if (!client->pumpEvents(dt)) {
-                windowClosed = true;
-                break;
-            }
-            // In the background the game holds still, as on a phone; the window still shows it.
-            if (client->inBackground()) {
-                client->redraw();
-                client->present();
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                next = Clock::now();
-                continue;
-            }
-        }
-        rt.frame(dt);
-        ++count;
-        played += std::min(dt, gw::Clock::maximumDeltaTime);
-        if (client) {
-            if (screenshot && played >= screenshotAt.value_or(0) - 1e-6) {
-                std::string why;
-                shotWritten = client->writeScreenshot(*screenshot, why);
-                if (*shotWritten)
-                    Log::info("play: screenshot written: " + screenshot->string());
-                else
-                    Log::error("play: screenshot " + screenshot->string() + " not written: " + why);
-                break;
-            }
-            client->present();  // with vsync this waits for the display
-        }
-        next += std::chrono::duration_cast<Clock::duration>(framePeriod);
-        // Behind by more than a few frames (a stall): start pacing afresh rather than racing.
-        if (Clock::now() - next > std::chrono::milliseconds(250)) next = Clock::now();
-        std::this_thread::sleep_until(next);
-    }
-    Log::info("play: stopped after " + std::to_string(count) + (count == 1 ? " frame" : " frames") +
-              (stopRequested ? " (interrupted)" : "") + (windowClosed ? " (the window was closed)" : "") +
-              (Application::get().quitRequested() ? " (the game quit)" : ""));
-    if (screenshot && !shotWritten)
-        Log::error("play: the run ended before the screenshot was due at " + std::to_string(screenshotAt.value_or(0)) +
-                   " s");
+    PlayLoop loop(rt, client.get(), arguments);
+    loop.run();
     client.reset();  // before the runtime it draws
     game.reset();
-    return screenshot && !shotWritten.value_or(false) ? 1 : 0;
+    return loop.exitCode();
 }
 
 }  // namespace gw::app
