@@ -23,7 +23,41 @@ namespace {
 
 // ---- the shaders --------------------------------------------------------------------------
 
-const char* surfaceVertex = R"(#version 330 core
+// The surface shaders come in two lightings (see lighting_quality.h), built from one source: per
+// vertex works out the sun's and the sky's light in the vertex shader. Either way the lamps come
+// per drawn item (only those whose range reaches it), and the haze stays per pixel, where a large
+// ground plane needs it.
+const char* surfaceLight = R"(
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec4 uLampPosition[4];
+uniform vec4 uLampColor[4];
+uniform vec3 uLampDirection[4];
+vec3 sunAndSky(vec3 n) {
+    return mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) + uSunColor * max(dot(n, -uSunDirection), 0.0);
+}
+vec3 lamps(vec3 world, vec3 n, int count) {
+    vec3 light = vec3(0.0);
+    for (int i = 0; i < count; ++i) {
+        vec3 toLamp = uLampPosition[i].xyz - world;
+        float d = length(toLamp);
+        float range = uLampPosition[i].w;
+        vec3 l = toLamp / max(d, 1e-4);
+        float fall = max(1.0 - d / range, 0.0);
+        fall *= fall;
+        if (uLampColor[i].w > -1.5) {
+            float c = dot(-l, uLampDirection[i]);
+            fall *= smoothstep(uLampColor[i].w, mix(uLampColor[i].w, 1.0, 0.25), c);
+        }
+        light += uLampColor[i].rgb * max(dot(n, l), 0.0) * fall;
+    }
+    return light;
+}
+)";
+
+const char* surfaceVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -34,15 +68,22 @@ uniform vec2 uTexScale;
 uniform vec2 uTexOffset;
 uniform float uOutlinePixels;
 uniform vec2 uViewportSize;
+uniform int uVertexLampCount;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+#ifdef PER_VERTEX
+out vec3 vLight;
+#endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vec3 n = normalize(uNormalMatrix * aNormal);
     vWorld = world.xyz;
     vNormal = n;
     vUv = aUv * uTexScale + uTexOffset;
+#ifdef PER_VERTEX
+    vLight = sunAndSky(n) + lamps(world.xyz, n, uVertexLampCount);
+#endif
     vec4 clip = uViewProjection * world;
     if (uOutlinePixels > 0.0) {
         // The outline shell: pushed out along the normal by a fixed number of pixels on screen.
@@ -54,26 +95,22 @@ void main() {
 }
 )";
 
-const char* surfaceFragment = R"(#version 330 core
+const char* surfaceFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
+#ifdef PER_VERTEX
+in vec3 vLight;
+#endif
 uniform vec4 uColor;
 uniform int uHasTexture;
 uniform sampler2D uTexture;
 uniform vec3 uEmission;
 uniform int uUnlit;
-uniform vec3 uSunDirection;
-uniform vec3 uSunColor;
-uniform vec3 uSkyAmbient;
-uniform vec3 uGroundAmbient;
-uniform int uLampCount;
-uniform vec4 uLampPosition[4];
-uniform vec4 uLampColor[4];
-uniform vec3 uLampDirection[4];
+uniform int uPixelLampCount;
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
-uniform float uFogDensity;
+uniform float uFogScale;  // the haze is 1 - exp2(-distance^2 * uFogScale)
 out vec4 fragColor;
 void main() {
     vec4 albedo = uColor;
@@ -82,29 +119,24 @@ void main() {
         fragColor = albedo;
         return;
     }
+#ifdef PER_VERTEX
+    vec3 light = vLight;
+    if (uPixelLampCount > 0) light += lamps(vWorld, normalize(vNormal), uPixelLampCount);
+#else
     vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
-    vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    light += uSunColor * max(dot(n, -uSunDirection), 0.0);
-    for (int i = 0; i < uLampCount; ++i) {
-        vec3 toLamp = uLampPosition[i].xyz - vWorld;
-        float d = length(toLamp);
-        float range = uLampPosition[i].w;
-        if (d >= range) continue;
-        vec3 l = toLamp / max(d, 1e-4);
-        float fall = 1.0 - d / range;
-        fall *= fall;
-        if (uLampColor[i].w > -1.5) {
-            float c = dot(-l, uLampDirection[i]);
-            fall *= smoothstep(uLampColor[i].w, mix(uLampColor[i].w, 1.0, 0.25), c);
-        }
-        light += uLampColor[i].rgb * max(dot(n, l), 0.0) * fall;
-    }
+    vec3 light = sunAndSky(n) + lamps(vWorld, n, uPixelLampCount);
+#endif
     vec3 color = albedo.rgb * light + uEmission;
-    float dist = length(vWorld - uCameraPosition);
-    float fog = 1.0 - exp(-pow(dist * uFogDensity, 2.0));
-    fragColor = vec4(mix(color, uFogColor, clamp(fog, 0.0, 1.0)), albedo.a);
+    vec3 fromEye = vWorld - uCameraPosition;
+    float fog = 1.0 - exp2(-dot(fromEye, fromEye) * uFogScale);
+    fragColor = vec4(mix(color, uFogColor, fog), albedo.a);
 }
 )";
+
+// A surface shader's source for one lighting: the version line first, then the lighting's switch.
+std::string surfaceSource(const char* body, bool perVertex) {
+    return std::string("#version 330 core\n") + (perVertex ? "#define PER_VERTEX\n" : "") + surfaceLight + body;
+}
 
 const char* skyVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;
@@ -250,7 +282,13 @@ float outlinePixels(float v) { return v <= 0 ? 0 : math::clamp(2.0f + v * 100.0f
 std::unique_ptr<SceneRenderer> SceneRenderer::create(TextureLibrary& textures, std::string& error) {
     auto r = std::unique_ptr<SceneRenderer>(new SceneRenderer());
     r->textures_ = &textures;
-    if (!(r->surface_ = ShaderProgram::build("surface", surfaceVertex, surfaceFragment, error))) return nullptr;
+    for (bool perVertex : {false, true}) {
+        auto& program = perVertex ? r->litPerVertex_ : r->litPerPixel_;
+        program = ShaderProgram::build(perVertex ? "per-vertex surface" : "surface",
+                                       surfaceSource(surfaceVertex, perVertex).c_str(),
+                                       surfaceSource(surfaceFragment, perVertex).c_str(), error);
+        if (!program) return nullptr;
+    }
     if (!(r->sky_ = ShaderProgram::build("sky", skyVertex, skyFragment, error))) return nullptr;
     if (!(r->particles_ = ShaderProgram::build("particle", particleVertex, particleFragment, error))) return nullptr;
     if (!(r->unlit_ = ShaderProgram::build("line", unlitVertex, unlitFragment, error))) return nullptr;
@@ -267,6 +305,14 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(TextureLibrary& textures, s
 }
 
 SceneRenderer::~SceneRenderer() = default;
+
+void SceneRenderer::setLighting(LightingQuality quality) {
+    lighting_ = quality == LightingQuality::PerVertex ? LightingQuality::PerVertex : LightingQuality::PerPixel;
+}
+
+bool SceneRenderer::LampChoice::operator==(const LampChoice& o) const {
+    return count == o.count && perPixel == o.perPixel && std::equal(index, index + std::max(count, 0), o.index);
+}
 
 const GpuMesh& SceneRenderer::mesh(MeshKey key) {
     auto& slot = meshes_[key];
@@ -360,7 +406,11 @@ void SceneRenderer::gather() {
         if (l->kind == LightKind::Directional) {
             if (!sun || l->intensity > sun->intensity) sun = l;
         } else {
-            lamps_.push_back(l);
+            float spot = l->kind == LightKind::Spot ? std::cos(l->spotAngle * 0.5f * math::deg2Rad) : -2.0f;
+            lamps_.push_back(Lamp{l->transform().position(), std::max(l->range, 0.01f),
+                                  Color{l->color.r * l->intensity, l->color.g * l->intensity,
+                                        l->color.b * l->intensity, spot},
+                                  l->direction().normalized()});
         }
     }
     if (sun) {
@@ -374,7 +424,7 @@ void SceneRenderer::gather() {
 }
 
 void SceneRenderer::prepareSurfaceShader(const Camera& camera, const Mat4& vp, const PixelRect& viewport) {
-    ShaderProgram& s = *surface_;
+    ShaderProgram& s = surface();
     s.use();
     s.set("uViewProjection", vp);
     s.set("uViewportSize", Vec2{float(viewport.width), float(viewport.height)});
@@ -387,33 +437,65 @@ void SceneRenderer::prepareSurfaceShader(const Camera& camera, const Mat4& vp, c
     s.set("uCameraPosition", eye);
     bool fog = camera.clearFlags == ClearFlags::Skybox && !camera.orthographic;
     s.set("uFogColor", camera.clearFlags == ClearFlags::Skybox ? horizon : rgb(camera.backgroundColor));
-    s.set("uFogDensity", fog ? 1.0f / std::max(60.0f, camera.farClipPlane * 0.7f) : 0.0f);
+    // The haze 1 - exp(-(distance * density)^2), as the shader's exp2 of the squared distance.
+    float density = fog ? 1.0f / std::max(60.0f, camera.farClipPlane * 0.7f) : 0.0f;
+    s.set("uFogScale", density * density * 1.4426950f);
+    sentLamps_ = LampChoice{};
+}
 
-    // The four lamps nearest the camera.
-    std::vector<const Light*> near(lamps_.begin(), lamps_.end());
-    std::sort(near.begin(), near.end(), [&](const Light* a, const Light* b) {
-        return Vec3::distance(a->transform().position(), eye) < Vec3::distance(b->transform().position(), eye);
-    });
-    LampUniforms u;
-    for (const Light* l : near) {
-        if (u.count == 4) break;
-        Vec3 p = l->transform().position(), d = l->direction().normalized();
-        int i = u.count++;
-        u.position[i * 4 + 0] = p.x, u.position[i * 4 + 1] = p.y, u.position[i * 4 + 2] = p.z;
-        u.position[i * 4 + 3] = std::max(l->range, 0.01f);
-        u.color[i * 4 + 0] = l->color.r * l->intensity, u.color[i * 4 + 1] = l->color.g * l->intensity;
-        u.color[i * 4 + 2] = l->color.b * l->intensity;
-        u.color[i * 4 + 3] = l->kind == LightKind::Spot ? std::cos(l->spotAngle * 0.5f * math::deg2Rad) : -2.0f;
-        u.direction[i * 3 + 0] = d.x, u.direction[i * 3 + 1] = d.y, u.direction[i * 3 + 2] = d.z;
+// Only the lamps whose range reaches the item, nearest first: by day most parts are far from every
+// lamp and the shader's lamp loop does not run for them at all. With per-vertex lighting a lamp is
+// still worked out per pixel on a part too large for its corners to show the lamp's pool of light
+// (the ground under a street lamp).
+void SceneRenderer::sendLampsFor(const Item& item) {
+    struct Near {
+        float distance;
+        int index;
+    };
+    Near nearest[maxLampsPerItem];
+    int count = 0;
+    for (int i = 0; i < int(lamps_.size()); ++i) {
+        float d = Vec3::distance(lamps_[size_t(i)].position, item.center);
+        if (d >= lamps_[size_t(i)].range + item.radius) continue;
+        int at = count < maxLampsPerItem ? count++ : maxLampsPerItem;
+        while (at > 0 && nearest[at - 1].distance > d) {
+            if (at < maxLampsPerItem) nearest[at] = nearest[at - 1];
+            --at;
+        }
+        if (at < maxLampsPerItem) nearest[at] = {d, i};
     }
-    s.set("uLampCount", u.count);
-    s.setArray("uLampPosition", u.position, 4, 4);
-    s.setArray("uLampColor", u.color, 4, 4);
-    s.setArray("uLampDirection", u.direction, 4, 3);
+    LampChoice choice;
+    choice.count = count;
+    choice.perPixel = lighting_ != LightingQuality::PerVertex;
+    for (int k = 0; k < count; ++k) {
+        choice.index[k] = nearest[k].index;
+        if (item.radius > 0.25f * lamps_[size_t(nearest[k].index)].range) choice.perPixel = true;
+    }
+    if (choice == sentLamps_) return;
+
+    float position[maxLampsPerItem * 4] = {}, color[maxLampsPerItem * 4] = {}, direction[maxLampsPerItem * 3] = {};
+    for (int k = 0; k < count; ++k) {
+        const Lamp& l = lamps_[size_t(choice.index[k])];
+        float* p = position + k * 4;
+        p[0] = l.position.x, p[1] = l.position.y, p[2] = l.position.z, p[3] = l.range;
+        float* c = color + k * 4;
+        c[0] = l.color.r, c[1] = l.color.g, c[2] = l.color.b, c[3] = l.color.a;
+        float* d = direction + k * 3;
+        d[0] = l.direction.x, d[1] = l.direction.y, d[2] = l.direction.z;
+    }
+    ShaderProgram& s = surface();
+    if (count > 0) {
+        s.setArray("uLampPosition", position, count, 4);
+        s.setArray("uLampColor", color, count, 4);
+        s.setArray("uLampDirection", direction, count, 3);
+    }
+    s.set("uPixelLampCount", choice.perPixel ? count : 0);
+    s.set("uVertexLampCount", choice.perPixel ? 0 : count);
+    sentLamps_ = choice;
 }
 
 void SceneRenderer::drawItem(const Item& item, bool outline, float outlineWidth, Color outlineColor) {
-    ShaderProgram& s = *surface_;
+    ShaderProgram& s = surface();
     const Material& m = *item.material;
     s.set("uModel", item.model);
     s.setMat3("uNormalMatrix", item.normalMatrix);
@@ -438,6 +520,7 @@ void SceneRenderer::drawItem(const Item& item, bool outline, float outlineWidth,
             s.set("uHasTexture", 0);
         }
         s.set("uUnlit", 0);
+        sendLampsFor(item);
         s.set("uEmission", rgb(emissionOf(m)));
         s.set("uOutlinePixels", 0.0f);
         glFrontFace(item.mirrored ? GL_CCW : GL_CW);
