@@ -6,7 +6,8 @@
 // town it loads, lit per pixel (the full picture, the baseline) and per vertex in the same run.
 // Each iteration is one whole frame: the window's events, the game's frame with its drawing, the
 // swap, and the wait until the picture is done. Reported: the median, the 95th percentile and the
-// worst frame, in milliseconds, and the processor time a frame takes over all threads. GW_BENCH_QUICK=1 draws three frames a case (CI checks it runs).
+// worst frame, in milliseconds, and the processor time a frame takes over all threads. GW_BENCH_QUICK=1 draws three
+// frames a case (CI checks it runs).
 //
 //   build/bench_frame_time_bench
 #include <benchmark/benchmark.h>

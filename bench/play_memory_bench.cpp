@@ -70,8 +70,10 @@ PlayRun play(bool waitForFrame, double seconds) {
     for (auto& s : envStrings) envp.push_back(s.data());
     envp.push_back(nullptr);
 
-    std::vector<std::string> args{GW_GROUNDWORK_EXE, "play",        "--window",   "1280x720",
-                                  "--scene",         "3",           "--seconds",  std::to_string(seconds),
+    std::vector<std::string> args{GW_GROUNDWORK_EXE, "play",
+                                  "--window",        "1280x720",
+                                  "--scene",         "3",
+                                  "--seconds",       std::to_string(seconds),
                                   "--data-dir",      (folder / "data").string()};
     std::vector<char*> argv;
     for (auto& s : args) argv.push_back(s.data());

@@ -69,12 +69,11 @@ std::unique_ptr<GraphicalClient> GraphicalClient::open(Runtime& rt, const Client
 
     Window& w = *client->window_;
     Vec2 size = w.drawableSize();
-    client->description_ = std::to_string(int(size.x)) + " x " + std::to_string(int(size.y)) + " on the \"" +
-                           w.videoDriver() + "\" display, " + w.glRenderer() +
-                           (w.hasVsync() ? ", vsync" : ", no vsync") +
-                           (wo.waitForFrame ? "" : ", frames not waited for") + ", " +
-                           lightingQualityName(client->renderer_->lighting()) + " lighting" +
-                           (client->audio_ ? ", sound through \"" + client->audio_->driver() + "\"" : ", no sound");
+    client->description_ =
+        std::to_string(int(size.x)) + " x " + std::to_string(int(size.y)) + " on the \"" + w.videoDriver() +
+        "\" display, " + w.glRenderer() + (w.hasVsync() ? ", vsync" : ", no vsync") +
+        (wo.waitForFrame ? "" : ", frames not waited for") + ", " + lightingQualityName(client->renderer_->lighting()) +
+        " lighting" + (client->audio_ ? ", sound through \"" + client->audio_->driver() + "\"" : ", no sound");
     return client;
 }
 

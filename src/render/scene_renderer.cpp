@@ -23,10 +23,12 @@ namespace {
 
 // ---- the shaders --------------------------------------------------------------------------
 
-// The surface shaders come in two lightings (see lighting_quality.h), built from one source: per
-// vertex works out the sun's and the sky's light in the vertex shader. Either way the lamps come
-// per drawn item (only those whose range reaches it), and the haze stays per pixel, where a large
-// ground plane needs it.
+// The surface shaders come in variants built from one source, chosen per drawn part: lit per pixel
+// or per vertex (see lighting_quality.h), with or without a texture, with or without lamps, and
+// the outline's plain colour. The software renderer runs both sides of every
+// branch, so what a part does not need is left out of its shader rather than switched off in it.
+// Either way the lamps come per drawn part (only those whose range reaches it), and the haze stays
+// per pixel, where a large ground plane needs it.
 const char* surfaceLight = R"(
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
@@ -68,7 +70,7 @@ uniform vec2 uTexScale;
 uniform vec2 uTexOffset;
 uniform float uOutlinePixels;
 uniform vec2 uViewportSize;
-uniform int uVertexLampCount;
+uniform int uLampCount;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
@@ -82,7 +84,10 @@ void main() {
     vNormal = n;
     vUv = aUv * uTexScale + uTexOffset;
 #ifdef PER_VERTEX
-    vLight = sunAndSky(n) + lamps(world.xyz, n, uVertexLampCount);
+    vLight = sunAndSky(n);
+#ifdef LAMPS
+    vLight += lamps(world.xyz, n, uLampCount);
+#endif
 #endif
     vec4 clip = uViewProjection * world;
     if (uOutlinePixels > 0.0) {
@@ -103,53 +108,70 @@ in vec2 vUv;
 in vec3 vLight;
 #endif
 uniform vec4 uColor;
-uniform int uHasTexture;
 uniform sampler2D uTexture;
 uniform vec3 uEmission;
-uniform int uUnlit;
-uniform int uPixelLampCount;
+uniform int uLampCount;
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
 uniform float uFogScale;  // the haze is 1 - exp2(-distance^2 * uFogScale)
 out vec4 fragColor;
 void main() {
     vec4 albedo = uColor;
-    if (uHasTexture != 0) albedo *= texture(uTexture, vUv);
-    if (uUnlit != 0) {
-        fragColor = albedo;
-        return;
-    }
+#ifdef TEXTURED
+    albedo *= texture(uTexture, vUv);
+#endif
+#ifdef OUTLINE
+    fragColor = albedo;
+#else
 #ifdef PER_VERTEX
     vec3 light = vLight;
-    if (uPixelLampCount > 0) light += lamps(vWorld, normalize(vNormal), uPixelLampCount);
 #else
     vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
-    vec3 light = sunAndSky(n) + lamps(vWorld, n, uPixelLampCount);
+    vec3 light = sunAndSky(n);
+#ifdef LAMPS
+    light += lamps(vWorld, n, uLampCount);
+#endif
 #endif
     vec3 color = albedo.rgb * light + uEmission;
     vec3 fromEye = vWorld - uCameraPosition;
     float fog = 1.0 - exp2(-dot(fromEye, fromEye) * uFogScale);
     fragColor = vec4(mix(color, uFogColor, fog), albedo.a);
+#endif
 }
 )";
 
-// A surface shader's source for one lighting: the version line first, then the lighting's switch.
-std::string surfaceSource(const char* body, bool perVertex) {
-    return std::string("#version 330 core\n") + (perVertex ? "#define PER_VERTEX\n" : "") + surfaceLight + body;
+// The variants, by bits of their index; the outline's has an index of its own.
+enum SurfaceVariant : int { lampsBit = 1, texturedBit = 2, perVertexBit = 4, outlineVariant = 8 };
+
+// A surface shader's source for one variant: the version line first, then the variant's switches.
+std::string surfaceSource(const char* body, int variant) {
+    std::string s = "#version 330 core\n";
+    if (variant == outlineVariant) {
+        s += "#define OUTLINE\n";
+    } else {
+        if (variant & perVertexBit) s += "#define PER_VERTEX\n";
+        if (variant & texturedBit) s += "#define TEXTURED\n";
+        if (variant & lampsBit) s += "#define LAMPS\n";
+    }
+    return s + surfaceLight + body;
 }
 
+// The view's direction is worked out at the corners of the screen and blended across (it changes
+// linearly over the screen), so each sky pixel only normalises it and shades.
 const char* skyVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+out vec3 vDirection;
 void main() {
-    vNdc = aPosition;
+    vec4 far = uInverseViewProjection * vec4(aPosition, 1.0, 1.0);
+    vec4 near = uInverseViewProjection * vec4(aPosition, -1.0, 1.0);
+    vDirection = far.xyz / far.w - near.xyz / near.w;
     gl_Position = vec4(aPosition, 0.999999, 1.0);  // just inside the far plane: only what nothing covers is shaded
 }
 )";
 
 const char* skyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
+in vec3 vDirection;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uZenith;
@@ -157,13 +179,16 @@ uniform vec3 uHorizon;
 uniform vec3 uGround;
 out vec4 fragColor;
 void main() {
-    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec4 near = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - near.xyz / near.w);
+    vec3 dir = normalize(vDirection);
     float h = dir.y;
-    vec3 sky = h > 0.0 ? mix(uHorizon, uZenith, pow(h, 0.6)) : mix(uHorizon, uGround, pow(min(-h * 4.0, 1.0), 0.5));
+    // Above the horizon towards the zenith, below it towards the ground: one blend, one power.
+    float t = h > 0.0 ? pow(h, 0.6) : sqrt(min(-h * 4.0, 1.0));
+    vec3 sky = mix(uHorizon, h > 0.0 ? uZenith : uGround, t);
     float sun = max(dot(dir, -uSunDirection), 0.0);
-    sky += uSunColor * (pow(sun, 600.0) * 2.0 + pow(sun, 8.0) * 0.15) * step(0.0, h);
+    float s8 = sun * sun;
+    s8 *= s8;
+    s8 *= s8;
+    sky += uSunColor * (exp2(600.0 * log2(max(sun, 1e-6))) * 2.0 + s8 * 0.15) * step(0.0, h);
     fragColor = vec4(sky, 1.0);
 }
 )";
@@ -282,12 +307,10 @@ float outlinePixels(float v) { return v <= 0 ? 0 : math::clamp(2.0f + v * 100.0f
 std::unique_ptr<SceneRenderer> SceneRenderer::create(TextureLibrary& textures, std::string& error) {
     auto r = std::unique_ptr<SceneRenderer>(new SceneRenderer());
     r->textures_ = &textures;
-    for (bool perVertex : {false, true}) {
-        auto& program = perVertex ? r->litPerVertex_ : r->litPerPixel_;
-        program = ShaderProgram::build(perVertex ? "per-vertex surface" : "surface",
-                                       surfaceSource(surfaceVertex, perVertex).c_str(),
-                                       surfaceSource(surfaceFragment, perVertex).c_str(), error);
-        if (!program) return nullptr;
+    for (int variant = 0; variant < surfaceVariants; ++variant) {
+        r->surfaces_[variant] = ShaderProgram::build("surface", surfaceSource(surfaceVertex, variant).c_str(),
+                                                     surfaceSource(surfaceFragment, variant).c_str(), error);
+        if (!r->surfaces_[variant]) return nullptr;
     }
     if (!(r->sky_ = ShaderProgram::build("sky", skyVertex, skyFragment, error))) return nullptr;
     if (!(r->particles_ = ShaderProgram::build("particle", particleVertex, particleFragment, error))) return nullptr;
@@ -310,8 +333,10 @@ void SceneRenderer::setLighting(LightingQuality quality) {
     lighting_ = quality == LightingQuality::PerVertex ? LightingQuality::PerVertex : LightingQuality::PerPixel;
 }
 
+static_assert(SceneRenderer::surfaceVariants == outlineVariant + 1);
+
 bool SceneRenderer::LampChoice::operator==(const LampChoice& o) const {
-    return count == o.count && perPixel == o.perPixel && std::equal(index, index + std::max(count, 0), o.index);
+    return count == o.count && std::equal(index, index + std::max(count, 0), o.index);
 }
 
 const GpuMesh& SceneRenderer::mesh(MeshKey key) {
@@ -407,10 +432,10 @@ void SceneRenderer::gather() {
             if (!sun || l->intensity > sun->intensity) sun = l;
         } else {
             float spot = l->kind == LightKind::Spot ? std::cos(l->spotAngle * 0.5f * math::deg2Rad) : -2.0f;
-            lamps_.push_back(Lamp{l->transform().position(), std::max(l->range, 0.01f),
-                                  Color{l->color.r * l->intensity, l->color.g * l->intensity,
-                                        l->color.b * l->intensity, spot},
-                                  l->direction().normalized()});
+            lamps_.push_back(
+                Lamp{l->transform().position(), std::max(l->range, 0.01f),
+                     Color{l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, spot},
+                     l->direction().normalized()});
         }
     }
     if (sun) {
@@ -424,30 +449,32 @@ void SceneRenderer::gather() {
 }
 
 void SceneRenderer::prepareSurfaceShader(const Camera& camera, const Mat4& vp, const PixelRect& viewport) {
-    ShaderProgram& s = surface();
-    s.use();
-    s.set("uViewProjection", vp);
-    s.set("uViewportSize", Vec2{float(viewport.width), float(viewport.height)});
-    s.set("uSunDirection", sunDirection_);
-    s.set("uSunColor", rgb(sunColor_));
-    s.set("uSkyAmbient", skyAmbient);
-    s.set("uGroundAmbient", groundAmbient);
-    s.set("uTexture", 0);
     Vec3 eye = camera.transform().position();
-    s.set("uCameraPosition", eye);
     bool fog = camera.clearFlags == ClearFlags::Skybox && !camera.orthographic;
-    s.set("uFogColor", camera.clearFlags == ClearFlags::Skybox ? horizon : rgb(camera.backgroundColor));
     // The haze 1 - exp(-(distance * density)^2), as the shader's exp2 of the squared distance.
     float density = fog ? 1.0f / std::max(60.0f, camera.farClipPlane * 0.7f) : 0.0f;
-    s.set("uFogScale", density * density * 1.4426950f);
-    sentLamps_ = LampChoice{};
+    for (int variant = 0; variant < surfaceVariants; ++variant) {
+        ShaderProgram& s = *surfaces_[variant];
+        s.use();
+        s.set("uViewProjection", vp);
+        s.set("uViewportSize", Vec2{float(viewport.width), float(viewport.height)});
+        s.set("uSunDirection", sunDirection_);
+        s.set("uSunColor", rgb(sunColor_));
+        s.set("uSkyAmbient", skyAmbient);
+        s.set("uGroundAmbient", groundAmbient);
+        s.set("uTexture", 0);
+        s.set("uCameraPosition", eye);
+        s.set("uFogColor", camera.clearFlags == ClearFlags::Skybox ? horizon : rgb(camera.backgroundColor));
+        s.set("uFogScale", density * density * 1.4426950f);
+        sentLamps_[variant] = LampChoice{};
+    }
+    inUse_ = -1;
 }
 
 // Only the lamps whose range reaches the item, nearest first: by day most parts are far from every
-// lamp and the shader's lamp loop does not run for them at all. With per-vertex lighting a lamp is
-// still worked out per pixel on a part too large for its corners to show the lamp's pool of light
-// (the ground under a street lamp).
-void SceneRenderer::sendLampsFor(const Item& item) {
+// lamp, and their shader has no lamp loop at all. With per-vertex lighting, a part too large for its
+// corners to show a lamp's pool of light (the ground under a street lamp) is still lit per pixel.
+SceneRenderer::LampChoice SceneRenderer::lampsFor(const Item& item) const {
     struct Near {
         float distance;
         int index;
@@ -471,8 +498,12 @@ void SceneRenderer::sendLampsFor(const Item& item) {
         choice.index[k] = nearest[k].index;
         if (item.radius > 0.25f * lamps_[size_t(nearest[k].index)].range) choice.perPixel = true;
     }
-    if (choice == sentLamps_) return;
+    return choice;
+}
 
+void SceneRenderer::sendLamps(int variant, const LampChoice& choice) {
+    if (choice == sentLamps_[variant]) return;
+    int count = choice.count;
     float position[maxLampsPerItem * 4] = {}, color[maxLampsPerItem * 4] = {}, direction[maxLampsPerItem * 3] = {};
     for (int k = 0; k < count; ++k) {
         const Lamp& l = lamps_[size_t(choice.index[k])];
@@ -483,46 +514,52 @@ void SceneRenderer::sendLampsFor(const Item& item) {
         float* d = direction + k * 3;
         d[0] = l.direction.x, d[1] = l.direction.y, d[2] = l.direction.z;
     }
-    ShaderProgram& s = surface();
+    ShaderProgram& s = *surfaces_[variant];
     if (count > 0) {
         s.setArray("uLampPosition", position, count, 4);
         s.setArray("uLampColor", color, count, 4);
         s.setArray("uLampDirection", direction, count, 3);
     }
-    s.set("uPixelLampCount", choice.perPixel ? count : 0);
-    s.set("uVertexLampCount", choice.perPixel ? 0 : count);
-    sentLamps_ = choice;
+    s.set("uLampCount", count);
+    sentLamps_[variant] = choice;
+}
+
+ShaderProgram& SceneRenderer::useVariant(int variant) {
+    if (variant != inUse_) {
+        surfaces_[variant]->use();
+        inUse_ = variant;
+    }
+    return *surfaces_[variant];
 }
 
 void SceneRenderer::drawItem(const Item& item, bool outline, float outlineWidth, Color outlineColor) {
-    ShaderProgram& s = surface();
     const Material& m = *item.material;
-    s.set("uModel", item.model);
-    s.setMat3("uNormalMatrix", item.normalMatrix);
     if (outline) {
+        ShaderProgram& s = useVariant(outlineVariant);
+        s.set("uModel", item.model);
+        s.setMat3("uNormalMatrix", item.normalMatrix);
         s.set("uColor", outlineColor);
-        s.set("uHasTexture", 0);
-        s.set("uUnlit", 1);
-        s.set("uEmission", Vec3{});
         s.set("uOutlinePixels", outlineWidth);
         // The shell's inside shows round the part's edges.
         glFrontFace(item.mirrored ? GL_CCW : GL_CW);
         glCullFace(GL_FRONT);
     } else {
-        s.set("uColor", m.color());
         std::string tex = m.mainTexture();
+        LampChoice lamps = lampsFor(item);
+        bool perVertex = lighting_ == LightingQuality::PerVertex && !lamps.perPixel;
+        int variant =
+            (perVertex ? perVertexBit : 0) | (tex.empty() ? 0 : texturedBit) | (lamps.count > 0 ? lampsBit : 0);
+        ShaderProgram& s = useVariant(variant);
+        sendLamps(variant, lamps);
+        s.set("uModel", item.model);
+        s.setMat3("uNormalMatrix", item.normalMatrix);
+        s.set("uColor", m.color());
         if (!tex.empty()) {
             textures_->materialTexture(tex).bind(0);
-            s.set("uHasTexture", 1);
             s.set("uTexOffset", m.mainTextureOffset());
             s.set("uTexScale", m.mainTextureScale());
-        } else {
-            s.set("uHasTexture", 0);
         }
-        s.set("uUnlit", 0);
-        sendLampsFor(item);
         s.set("uEmission", rgb(emissionOf(m)));
-        s.set("uOutlinePixels", 0.0f);
         glFrontFace(item.mirrored ? GL_CCW : GL_CW);
         glCullFace(GL_BACK);
     }

@@ -52,6 +52,10 @@ public:
 
     size_t drawCallsLastFrame() const { return drawCalls_; }
 
+    // The surface shader's variants: lit per pixel or per vertex, with or without a texture and
+    // lamps per pixel (8), and the outline's.
+    static constexpr int surfaceVariants = 9;
+
 private:
     struct MeshKey {
         int shape;
@@ -79,8 +83,8 @@ private:
     // The lamps whose uniforms the surface shader holds now, by index into lamps_.
     struct LampChoice {
         int index[maxLampsPerItem] = {};
-        int count = -1;  // -1: nothing sent yet
-        bool perPixel = true;
+        int count = -1;        // -1: nothing sent yet
+        bool perPixel = true;  // lit per pixel whatever the lighting: too large for its corners to show a lamp
         bool operator==(const LampChoice& o) const;
     };
 
@@ -88,14 +92,17 @@ private:
     const GpuMesh& mesh(MeshKey key);
     void drawSky(const Camera& camera, const Mat4& viewProjection);
     void drawItem(const Item& item, bool outline, float outlineWidth, Color outlineColor);
-    void sendLampsFor(const Item& item);
-    ShaderProgram& surface() { return lighting_ == LightingQuality::PerVertex ? *litPerVertex_ : *litPerPixel_; }
+    LampChoice lampsFor(const Item& item) const;
+    void sendLamps(int variant, const LampChoice& choice);
+    ShaderProgram& useVariant(int variant);
     void drawParticles(const Camera& camera, const Mat4& viewProjection);
     void drawLines(const Camera& camera, const Mat4& viewProjection, bool transparent);
     void prepareSurfaceShader(const Camera& camera, const Mat4& viewProjection, const PixelRect& viewport);
 
     TextureLibrary* textures_ = nullptr;
-    std::unique_ptr<ShaderProgram> litPerPixel_, litPerVertex_, sky_, particles_, unlit_;
+    std::unique_ptr<ShaderProgram> surfaces_[surfaceVariants];  // see the shaders' source
+    std::unique_ptr<ShaderProgram> sky_, particles_, unlit_;
+    int inUse_ = -1;  // the surface variant in use
     LightingQuality lighting_ = LightingQuality::PerPixel;
     std::unique_ptr<GpuMesh> skyTriangle_, particleStream_, lineStream_;
     std::map<MeshKey, std::unique_ptr<GpuMesh>> meshes_;
@@ -103,7 +110,7 @@ private:
     std::vector<const ParticleEffect*> effects_;
     std::vector<const LineRenderer*> lines_;
     std::vector<Lamp> lamps_;
-    LampChoice sentLamps_;
+    LampChoice sentLamps_[surfaceVariants];
     Vec3 sunDirection_{0.3f, -0.8f, 0.5f};
     Color sunColor_{0.7f, 0.68f, 0.6f, 1};
     size_t drawCalls_ = 0, drawCallsThisFrame_ = 0;

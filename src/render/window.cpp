@@ -76,7 +76,7 @@ struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     SDL_Sensor* accelerometer = nullptr;
-    GLsync lastFrame = nullptr;  // set after the last swap; done once the GPU has drawn that frame
+    GLsync lastFrame = nullptr;           // set after the last swap; done once the GPU has drawn that frame
     std::map<SDL_FingerID, int> fingers;  // SDL's finger ids to ours (1, 2, ...)
     bool screenSaverAllowed = false;      // SDL holds the screen saver off until told otherwise
     ~Impl() {

@@ -171,7 +171,7 @@ TEST_P(LampTest, APartIsLitByTheLampThatReachesItNotByTheLampsNearestTheCamera) 
     Color grey{0.5f, 0.5f, 0.5f, 1};
     box({-1.2f, 0, 0}, {1.5f, 1.5f, 1.5f}, material(grey));
     box({1.2f, 0, 0}, {1.5f, 1.5f, 1.5f}, material(grey));
-    lamp({-1.2f, 0, -1.8f}, 3);  // before the left box
+    lamp({-1.2f, 0, -1.8f}, 3);                                            // before the left box
     for (float x : {-0.3f, -0.1f, 0.1f, 0.3f}) lamp({x, 0, -4.5f}, 0.3f);  // by the camera, reaching nothing
     ImageRgba shot = frame();
     Color lit = seen(shot, *c, {-1.2f, 0, -0.75f}), unlit = seen(shot, *c, {1.2f, 0, -0.75f});

@@ -177,8 +177,9 @@ TEST_P(LevelScreenshots, ShowTheMachinesInTheirColoursAndTheMinimapInItsCorner) 
 
 INSTANTIATE_TEST_SUITE_P(Lightings, LevelScreenshots, ::testing::Values("", "per-pixel", "per-vertex"),
                          [](const ::testing::TestParamInfo<std::string>& info) {
-                             return info.param.empty() ? std::string("automatic")
-                                                       : info.param == "per-pixel" ? "PerPixel" : "PerVertex";
+                             return info.param.empty()          ? std::string("automatic")
+                                    : info.param == "per-pixel" ? "PerPixel"
+                                                                : "PerVertex";
                          });
 
 // Per vertex is the cheaper picture, not another one: the machines lit and shaded as per pixel
@@ -198,9 +199,11 @@ TEST_F(Screenshots, PerVertexLightingShowsTheLevelAsPerPixelDoes) {
         ASSERT_NE(go, nullptr) << path;
         Vec3 at = main->worldToScreenPoint(go->getComponent<Renderer>()->worldBounds().center, screen);
         Color p = pixel.atFromBottom(int(at.x), int(at.y)), v = vertex.atFromBottom(int(at.x), int(at.y));
-        EXPECT_LT(colorDistance(p, v), 0.08f) << path << ": per pixel " << toString(p) << ", per vertex " << toString(v);
+        EXPECT_LT(colorDistance(p, v), 0.08f)
+            << path << ": per pixel " << toString(p) << ", per vertex " << toString(v);
     }
-    Color skyPixel = pixel.atFromBottom(20, int(0.97f * screen.y)), skyVertex = vertex.atFromBottom(20, int(0.97f * screen.y));
+    Color skyPixel = pixel.atFromBottom(20, int(0.97f * screen.y)),
+          skyVertex = vertex.atFromBottom(20, int(0.97f * screen.y));
     EXPECT_LT(colorDistance(skyPixel, skyVertex), 0.02f) << toString(skyPixel) << " " << toString(skyVertex);
     EXPECT_GT(skyVertex.b, skyVertex.r) << toString(skyVertex);
 
