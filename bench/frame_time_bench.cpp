@@ -1,14 +1,18 @@
-// Frame time of the graphical client at 1280 x 720 (and 640 x 360), drawn by Mesa's software
-// renderer on SDL's offscreen display unless the environment chooses another, for two scenes: a
-// level-like fixture (ground, an excavator with tracks and a highlighted arm, a mixer drum, a
-// boulder, a worker, glass, dust, a rope, a minimap camera and the HUD) and the game's own road
-// level 1 with the shared town it loads. Each iteration is one whole frame: the window's events, the game's
-// frame with its drawing, the swap, and the wait until the picture is done. Reported: the median
-// and the worst frame, in milliseconds.
+// Frame time of the graphical client, drawn by Mesa's software renderer on SDL's offscreen display
+// unless the environment chooses another, with two threads to draw with (LP_NUM_THREADS=2, what a
+// two-core machine gives; set it to override), for two scenes: a level-like fixture (ground, an
+// excavator with tracks and a highlighted arm, a mixer drum, a boulder, a worker, glass, dust, a
+// rope, a minimap camera and the HUD) and the game's own road level 1 (build index 3) with the shared
+// town it loads, lit per pixel (the full picture, the baseline) and per vertex in the same run.
+// Each iteration is one whole frame: the window's events, the game's frame with its drawing, the
+// swap, and the wait until the picture is done. Reported: the median, the 95th percentile and the
+// worst frame, in milliseconds, and the processor time a frame takes over all threads. GW_BENCH_QUICK=1 draws three
+// frames a case (CI checks it runs).
 //
 //   build/bench_frame_time_bench
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,10 +27,33 @@
 namespace gw {
 namespace {
 
+enum Lighting { automatic, perPixel, perVertex };
+
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+int framesPerCase() { return std::getenv("GW_BENCH_QUICK") ? 3 : 300; }
+
 void frameTime(benchmark::State& state, const char* contentFolder, int buildIndex) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    setenv("LP_NUM_THREADS", "2", 0);
     const int width = int(state.range(0)), height = int(state.range(1));
+    // Through the variable the client reads, as a player would choose it.
+    switch (Lighting(state.range(2))) {
+        case automatic:
+            unsetenv("GROUNDWORK_LIGHTING");
+            break;
+        case perPixel:
+            setenv("GROUNDWORK_LIGHTING", "per-pixel", 1);
+            break;
+        case perVertex:
+            setenv("GROUNDWORK_LIGHTING", "per-vertex", 1);
+            break;
+    }
     std::string error;
     auto game = app::openGame({.dataDirectory = {},
                                .temporaryData = true,
@@ -39,6 +66,7 @@ void frameTime(benchmark::State& state, const char* contentFolder, int buildInde
     Runtime& rt = game->runtime();
     auto client = render::GraphicalClient::open(
         rt, {.width = width, .height = height, .allowOffscreen = true, .audio = false, .vsync = false}, error);
+    unsetenv("GROUNDWORK_LIGHTING");
     if (!client) {
         state.SkipWithError(("no window: " + error).c_str());
         return;
@@ -55,6 +83,7 @@ void frameTime(benchmark::State& state, const char* contentFolder, int buildInde
     client->finishDrawing();
 
     std::vector<double> frames;
+    double cpuStart = processCpuSeconds();
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         client->pumpEvents(1.0f / 60.0f);
@@ -65,22 +94,32 @@ void frameTime(benchmark::State& state, const char* contentFolder, int buildInde
         state.SetIterationTime(seconds);
         frames.push_back(seconds * 1000);
     }
+    double cpuPerFrame = (processCpuSeconds() - cpuStart) / double(frames.size());
     std::sort(frames.begin(), frames.end());
     state.counters["median_ms"] = frames[frames.size() / 2];
+    state.counters["p95_ms"] = frames[std::min(frames.size() - 1, frames.size() * 95 / 100)];
     state.counters["worst_ms"] = frames.back();
+    // All threads, the renderer's too: what a frame costs a machine, however busy it is otherwise.
+    state.counters["cpu_ms"] = cpuPerFrame * 1000;
     state.SetLabel(client->description());
     client.reset();
 }
 BENCHMARK_CAPTURE(frameTime, fixture, "tests/fixtures/render", 2)
-    ->Args({1280, 720})
-    ->Args({640, 360})
-    ->Iterations(300)
+    ->ArgNames({"w", "h", "lighting"})
+    ->Args({1280, 720, automatic})
+    ->Args({640, 360, automatic})
+    ->Iterations(framesPerCase())
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+// The real level at 1280 x 720 in both lightings (per pixel: the picture as it was drawn before
+// the client could choose), and as the client picks by itself.
 BENCHMARK_CAPTURE(frameTime, roadLevel1, "content", 3)
-    ->Args({1280, 720})
-    ->Args({640, 360})
-    ->Iterations(300)
+    ->ArgNames({"w", "h", "lighting"})
+    ->Args({1280, 720, perPixel})
+    ->Args({1280, 720, perVertex})
+    ->Args({1280, 720, automatic})
+    ->Args({640, 360, automatic})
+    ->Iterations(framesPerCase())
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -32,6 +32,10 @@ public:
     // (a screenshot at twice the window's size draws with 2).
     void drawFrame(unsigned framebuffer, int width, int height, float scale);
 
+    // How the scene's surfaces are lit (PerPixel or PerVertex); see lighting_quality.h.
+    void setLighting(LightingQuality quality) { scene_->setLighting(quality); }
+    LightingQuality lighting() const { return scene_->lighting(); }
+
     bool hasFont() const { return font_ != nullptr; }
     const Font* font() const { return font_.get(); }  // the current language's, with its fallbacks
     long long framesDrawn() const { return framesDrawn_; }

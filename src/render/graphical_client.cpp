@@ -1,5 +1,8 @@
 #include "render/graphical_client.h"
 
+#include <cstdlib>
+#include <string_view>
+
 #include "platform/audio/audio.h"
 #include "platform/input/input.h"
 #include "platform/log.h"
@@ -27,6 +30,8 @@ std::unique_ptr<GraphicalClient> GraphicalClient::open(Runtime& rt, const Client
     wo.height = options.height;
     wo.allowOffscreen = options.allowOffscreen;
     wo.vsync = options.vsync;
+    const char* frameWait = std::getenv("GROUNDWORK_FRAME_WAIT");
+    wo.waitForFrame = options.waitForFrame && !(frameWait && std::string_view(frameWait) == "off");
     client->window_ = Window::open(wo, error);
     if (!client->window_) return nullptr;
 
@@ -34,6 +39,9 @@ std::unique_ptr<GraphicalClient> GraphicalClient::open(Runtime& rt, const Client
     std::filesystem::path content = loader ? loader->contentRoot() : defaultContentRoot();
     client->renderer_ = FrameRenderer::create(content, error);
     if (!client->renderer_) return nullptr;
+    std::string note;
+    client->renderer_->setLighting(chooseLighting(options.lighting, client->window_->glRenderer(), note));
+    if (!note.empty()) Log::warning("render: " + note);
 
     // The input service and the UI exist before the first frame, so that the first events land.
     Input::get();
@@ -61,10 +69,11 @@ std::unique_ptr<GraphicalClient> GraphicalClient::open(Runtime& rt, const Client
 
     Window& w = *client->window_;
     Vec2 size = w.drawableSize();
-    client->description_ = std::to_string(int(size.x)) + " x " + std::to_string(int(size.y)) + " on the \"" +
-                           w.videoDriver() + "\" display, " + w.glRenderer() +
-                           (w.hasVsync() ? ", vsync" : ", no vsync") +
-                           (client->audio_ ? ", sound through \"" + client->audio_->driver() + "\"" : ", no sound");
+    client->description_ =
+        std::to_string(int(size.x)) + " x " + std::to_string(int(size.y)) + " on the \"" + w.videoDriver() +
+        "\" display, " + w.glRenderer() + (w.hasVsync() ? ", vsync" : ", no vsync") +
+        (wo.waitForFrame ? "" : ", frames not waited for") + ", " + lightingQualityName(client->renderer_->lighting()) +
+        " lighting" + (client->audio_ ? ", sound through \"" + client->audio_->driver() + "\"" : ", no sound");
     return client;
 }
 

@@ -17,6 +17,7 @@
 
 #include "platform/math.h"
 #include "render/image_rgba.h"
+#include "render/lighting_quality.h"
 
 namespace gw {
 class Runtime;
@@ -35,6 +36,11 @@ struct ClientOptions {
     bool allowOffscreen = false;  // see WindowOptions
     bool audio = true;
     bool vsync = true;
+    // At most one frame in flight (see WindowOptions::waitForFrame). $GROUNDWORK_FRAME_WAIT=off
+    // turns the wait off, to measure what it saves.
+    bool waitForFrame = true;
+    // Automatic: $GROUNDWORK_LIGHTING when set, else chosen for the renderer (lighting_quality.h).
+    LightingQuality lighting = LightingQuality::Automatic;
 };
 
 class GraphicalClient {

@@ -23,7 +23,43 @@ namespace {
 
 // ---- the shaders --------------------------------------------------------------------------
 
-const char* surfaceVertex = R"(#version 330 core
+// The surface shaders come in variants built from one source, chosen per drawn part: lit per pixel
+// or per vertex (see lighting_quality.h), with or without a texture, with or without lamps, and
+// the outline's plain colour. The software renderer runs both sides of every
+// branch, so what a part does not need is left out of its shader rather than switched off in it.
+// Either way the lamps come per drawn part (only those whose range reaches it), and the haze stays
+// per pixel, where a large ground plane needs it.
+const char* surfaceLight = R"(
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec4 uLampPosition[4];
+uniform vec4 uLampColor[4];
+uniform vec3 uLampDirection[4];
+vec3 sunAndSky(vec3 n) {
+    return mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) + uSunColor * max(dot(n, -uSunDirection), 0.0);
+}
+vec3 lamps(vec3 world, vec3 n, int count) {
+    vec3 light = vec3(0.0);
+    for (int i = 0; i < count; ++i) {
+        vec3 toLamp = uLampPosition[i].xyz - world;
+        float d = length(toLamp);
+        float range = uLampPosition[i].w;
+        vec3 l = toLamp / max(d, 1e-4);
+        float fall = max(1.0 - d / range, 0.0);
+        fall *= fall;
+        if (uLampColor[i].w > -1.5) {
+            float c = dot(-l, uLampDirection[i]);
+            fall *= smoothstep(uLampColor[i].w, mix(uLampColor[i].w, 1.0, 0.25), c);
+        }
+        light += uLampColor[i].rgb * max(dot(n, l), 0.0) * fall;
+    }
+    return light;
+}
+)";
+
+const char* surfaceVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -34,15 +70,25 @@ uniform vec2 uTexScale;
 uniform vec2 uTexOffset;
 uniform float uOutlinePixels;
 uniform vec2 uViewportSize;
+uniform int uLampCount;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+#ifdef PER_VERTEX
+out vec3 vLight;
+#endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vec3 n = normalize(uNormalMatrix * aNormal);
     vWorld = world.xyz;
     vNormal = n;
     vUv = aUv * uTexScale + uTexOffset;
+#ifdef PER_VERTEX
+    vLight = sunAndSky(n);
+#ifdef LAMPS
+    vLight += lamps(world.xyz, n, uLampCount);
+#endif
+#endif
     vec4 clip = uViewProjection * world;
     if (uOutlinePixels > 0.0) {
         // The outline shell: pushed out along the normal by a fixed number of pixels on screen.
@@ -54,70 +100,78 @@ void main() {
 }
 )";
 
-const char* surfaceFragment = R"(#version 330 core
+const char* surfaceFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
+#ifdef PER_VERTEX
+in vec3 vLight;
+#endif
 uniform vec4 uColor;
-uniform int uHasTexture;
 uniform sampler2D uTexture;
 uniform vec3 uEmission;
-uniform int uUnlit;
-uniform vec3 uSunDirection;
-uniform vec3 uSunColor;
-uniform vec3 uSkyAmbient;
-uniform vec3 uGroundAmbient;
 uniform int uLampCount;
-uniform vec4 uLampPosition[4];
-uniform vec4 uLampColor[4];
-uniform vec3 uLampDirection[4];
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
-uniform float uFogDensity;
+uniform float uFogScale;  // the haze is 1 - exp2(-distance^2 * uFogScale)
 out vec4 fragColor;
 void main() {
     vec4 albedo = uColor;
-    if (uHasTexture != 0) albedo *= texture(uTexture, vUv);
-    if (uUnlit != 0) {
-        fragColor = albedo;
-        return;
-    }
+#ifdef TEXTURED
+    albedo *= texture(uTexture, vUv);
+#endif
+#ifdef OUTLINE
+    fragColor = albedo;
+#else
+#ifdef PER_VERTEX
+    vec3 light = vLight;
+#else
     vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
-    vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    light += uSunColor * max(dot(n, -uSunDirection), 0.0);
-    for (int i = 0; i < uLampCount; ++i) {
-        vec3 toLamp = uLampPosition[i].xyz - vWorld;
-        float d = length(toLamp);
-        float range = uLampPosition[i].w;
-        if (d >= range) continue;
-        vec3 l = toLamp / max(d, 1e-4);
-        float fall = 1.0 - d / range;
-        fall *= fall;
-        if (uLampColor[i].w > -1.5) {
-            float c = dot(-l, uLampDirection[i]);
-            fall *= smoothstep(uLampColor[i].w, mix(uLampColor[i].w, 1.0, 0.25), c);
-        }
-        light += uLampColor[i].rgb * max(dot(n, l), 0.0) * fall;
-    }
+    vec3 light = sunAndSky(n);
+#ifdef LAMPS
+    light += lamps(vWorld, n, uLampCount);
+#endif
+#endif
     vec3 color = albedo.rgb * light + uEmission;
-    float dist = length(vWorld - uCameraPosition);
-    float fog = 1.0 - exp(-pow(dist * uFogDensity, 2.0));
-    fragColor = vec4(mix(color, uFogColor, clamp(fog, 0.0, 1.0)), albedo.a);
+    vec3 fromEye = vWorld - uCameraPosition;
+    float fog = 1.0 - exp2(-dot(fromEye, fromEye) * uFogScale);
+    fragColor = vec4(mix(color, uFogColor, fog), albedo.a);
+#endif
 }
 )";
 
+// The variants, by bits of their index; the outline's has an index of its own.
+enum SurfaceVariant : int { lampsBit = 1, texturedBit = 2, perVertexBit = 4, outlineVariant = 8 };
+
+// A surface shader's source for one variant: the version line first, then the variant's switches.
+std::string surfaceSource(const char* body, int variant) {
+    std::string s = "#version 330 core\n";
+    if (variant == outlineVariant) {
+        s += "#define OUTLINE\n";
+    } else {
+        if (variant & perVertexBit) s += "#define PER_VERTEX\n";
+        if (variant & texturedBit) s += "#define TEXTURED\n";
+        if (variant & lampsBit) s += "#define LAMPS\n";
+    }
+    return s + surfaceLight + body;
+}
+
+// The view's direction is worked out at the corners of the screen and blended across (it changes
+// linearly over the screen), so each sky pixel only normalises it and shades.
 const char* skyVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+out vec3 vDirection;
 void main() {
-    vNdc = aPosition;
+    vec4 far = uInverseViewProjection * vec4(aPosition, 1.0, 1.0);
+    vec4 near = uInverseViewProjection * vec4(aPosition, -1.0, 1.0);
+    vDirection = far.xyz / far.w - near.xyz / near.w;
     gl_Position = vec4(aPosition, 0.999999, 1.0);  // just inside the far plane: only what nothing covers is shaded
 }
 )";
 
 const char* skyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
+in vec3 vDirection;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uZenith;
@@ -125,13 +179,16 @@ uniform vec3 uHorizon;
 uniform vec3 uGround;
 out vec4 fragColor;
 void main() {
-    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec4 near = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - near.xyz / near.w);
+    vec3 dir = normalize(vDirection);
     float h = dir.y;
-    vec3 sky = h > 0.0 ? mix(uHorizon, uZenith, pow(h, 0.6)) : mix(uHorizon, uGround, pow(min(-h * 4.0, 1.0), 0.5));
+    // Above the horizon towards the zenith, below it towards the ground: one blend, one power.
+    float t = h > 0.0 ? pow(h, 0.6) : sqrt(min(-h * 4.0, 1.0));
+    vec3 sky = mix(uHorizon, h > 0.0 ? uZenith : uGround, t);
     float sun = max(dot(dir, -uSunDirection), 0.0);
-    sky += uSunColor * (pow(sun, 600.0) * 2.0 + pow(sun, 8.0) * 0.15) * step(0.0, h);
+    float s8 = sun * sun;
+    s8 *= s8;
+    s8 *= s8;
+    sky += uSunColor * (exp2(600.0 * log2(max(sun, 1e-6))) * 2.0 + s8 * 0.15) * step(0.0, h);
     fragColor = vec4(sky, 1.0);
 }
 )";
@@ -250,7 +307,11 @@ float outlinePixels(float v) { return v <= 0 ? 0 : math::clamp(2.0f + v * 100.0f
 std::unique_ptr<SceneRenderer> SceneRenderer::create(TextureLibrary& textures, std::string& error) {
     auto r = std::unique_ptr<SceneRenderer>(new SceneRenderer());
     r->textures_ = &textures;
-    if (!(r->surface_ = ShaderProgram::build("surface", surfaceVertex, surfaceFragment, error))) return nullptr;
+    for (int variant = 0; variant < surfaceVariants; ++variant) {
+        r->surfaces_[variant] = ShaderProgram::build("surface", surfaceSource(surfaceVertex, variant).c_str(),
+                                                     surfaceSource(surfaceFragment, variant).c_str(), error);
+        if (!r->surfaces_[variant]) return nullptr;
+    }
     if (!(r->sky_ = ShaderProgram::build("sky", skyVertex, skyFragment, error))) return nullptr;
     if (!(r->particles_ = ShaderProgram::build("particle", particleVertex, particleFragment, error))) return nullptr;
     if (!(r->unlit_ = ShaderProgram::build("line", unlitVertex, unlitFragment, error))) return nullptr;
@@ -267,6 +328,16 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(TextureLibrary& textures, s
 }
 
 SceneRenderer::~SceneRenderer() = default;
+
+void SceneRenderer::setLighting(LightingQuality quality) {
+    lighting_ = quality == LightingQuality::PerVertex ? LightingQuality::PerVertex : LightingQuality::PerPixel;
+}
+
+static_assert(SceneRenderer::surfaceVariants == outlineVariant + 1);
+
+bool SceneRenderer::LampChoice::operator==(const LampChoice& o) const {
+    return count == o.count && std::equal(index, index + std::max(count, 0), o.index);
+}
 
 const GpuMesh& SceneRenderer::mesh(MeshKey key) {
     auto& slot = meshes_[key];
@@ -360,7 +431,11 @@ void SceneRenderer::gather() {
         if (l->kind == LightKind::Directional) {
             if (!sun || l->intensity > sun->intensity) sun = l;
         } else {
-            lamps_.push_back(l);
+            float spot = l->kind == LightKind::Spot ? std::cos(l->spotAngle * 0.5f * math::deg2Rad) : -2.0f;
+            lamps_.push_back(
+                Lamp{l->transform().position(), std::max(l->range, 0.01f),
+                     Color{l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, spot},
+                     l->direction().normalized()});
         }
     }
     if (sun) {
@@ -374,72 +449,117 @@ void SceneRenderer::gather() {
 }
 
 void SceneRenderer::prepareSurfaceShader(const Camera& camera, const Mat4& vp, const PixelRect& viewport) {
-    ShaderProgram& s = *surface_;
-    s.use();
-    s.set("uViewProjection", vp);
-    s.set("uViewportSize", Vec2{float(viewport.width), float(viewport.height)});
-    s.set("uSunDirection", sunDirection_);
-    s.set("uSunColor", rgb(sunColor_));
-    s.set("uSkyAmbient", skyAmbient);
-    s.set("uGroundAmbient", groundAmbient);
-    s.set("uTexture", 0);
     Vec3 eye = camera.transform().position();
-    s.set("uCameraPosition", eye);
     bool fog = camera.clearFlags == ClearFlags::Skybox && !camera.orthographic;
-    s.set("uFogColor", camera.clearFlags == ClearFlags::Skybox ? horizon : rgb(camera.backgroundColor));
-    s.set("uFogDensity", fog ? 1.0f / std::max(60.0f, camera.farClipPlane * 0.7f) : 0.0f);
-
-    // The four lamps nearest the camera.
-    std::vector<const Light*> near(lamps_.begin(), lamps_.end());
-    std::sort(near.begin(), near.end(), [&](const Light* a, const Light* b) {
-        return Vec3::distance(a->transform().position(), eye) < Vec3::distance(b->transform().position(), eye);
-    });
-    LampUniforms u;
-    for (const Light* l : near) {
-        if (u.count == 4) break;
-        Vec3 p = l->transform().position(), d = l->direction().normalized();
-        int i = u.count++;
-        u.position[i * 4 + 0] = p.x, u.position[i * 4 + 1] = p.y, u.position[i * 4 + 2] = p.z;
-        u.position[i * 4 + 3] = std::max(l->range, 0.01f);
-        u.color[i * 4 + 0] = l->color.r * l->intensity, u.color[i * 4 + 1] = l->color.g * l->intensity;
-        u.color[i * 4 + 2] = l->color.b * l->intensity;
-        u.color[i * 4 + 3] = l->kind == LightKind::Spot ? std::cos(l->spotAngle * 0.5f * math::deg2Rad) : -2.0f;
-        u.direction[i * 3 + 0] = d.x, u.direction[i * 3 + 1] = d.y, u.direction[i * 3 + 2] = d.z;
+    // The haze 1 - exp(-(distance * density)^2), as the shader's exp2 of the squared distance.
+    float density = fog ? 1.0f / std::max(60.0f, camera.farClipPlane * 0.7f) : 0.0f;
+    for (int variant = 0; variant < surfaceVariants; ++variant) {
+        ShaderProgram& s = *surfaces_[variant];
+        s.use();
+        s.set("uViewProjection", vp);
+        s.set("uViewportSize", Vec2{float(viewport.width), float(viewport.height)});
+        s.set("uSunDirection", sunDirection_);
+        s.set("uSunColor", rgb(sunColor_));
+        s.set("uSkyAmbient", skyAmbient);
+        s.set("uGroundAmbient", groundAmbient);
+        s.set("uTexture", 0);
+        s.set("uCameraPosition", eye);
+        s.set("uFogColor", camera.clearFlags == ClearFlags::Skybox ? horizon : rgb(camera.backgroundColor));
+        s.set("uFogScale", density * density * 1.4426950f);
+        sentLamps_[variant] = LampChoice{};
     }
-    s.set("uLampCount", u.count);
-    s.setArray("uLampPosition", u.position, 4, 4);
-    s.setArray("uLampColor", u.color, 4, 4);
-    s.setArray("uLampDirection", u.direction, 4, 3);
+    inUse_ = -1;
+}
+
+// Only the lamps whose range reaches the item, nearest first: by day most parts are far from every
+// lamp, and their shader has no lamp loop at all. With per-vertex lighting, a part too large for its
+// corners to show a lamp's pool of light (the ground under a street lamp) is still lit per pixel.
+SceneRenderer::LampChoice SceneRenderer::lampsFor(const Item& item) const {
+    struct Near {
+        float distance;
+        int index;
+    };
+    Near nearest[maxLampsPerItem];
+    int count = 0;
+    for (int i = 0; i < int(lamps_.size()); ++i) {
+        float d = Vec3::distance(lamps_[size_t(i)].position, item.center);
+        if (d >= lamps_[size_t(i)].range + item.radius) continue;
+        int at = count < maxLampsPerItem ? count++ : maxLampsPerItem;
+        while (at > 0 && nearest[at - 1].distance > d) {
+            if (at < maxLampsPerItem) nearest[at] = nearest[at - 1];
+            --at;
+        }
+        if (at < maxLampsPerItem) nearest[at] = {d, i};
+    }
+    LampChoice choice;
+    choice.count = count;
+    choice.perPixel = lighting_ != LightingQuality::PerVertex;
+    for (int k = 0; k < count; ++k) {
+        choice.index[k] = nearest[k].index;
+        if (item.radius > 0.25f * lamps_[size_t(nearest[k].index)].range) choice.perPixel = true;
+    }
+    return choice;
+}
+
+void SceneRenderer::sendLamps(int variant, const LampChoice& choice) {
+    if (choice == sentLamps_[variant]) return;
+    int count = choice.count;
+    float position[maxLampsPerItem * 4] = {}, color[maxLampsPerItem * 4] = {}, direction[maxLampsPerItem * 3] = {};
+    for (int k = 0; k < count; ++k) {
+        const Lamp& l = lamps_[size_t(choice.index[k])];
+        float* p = position + k * 4;
+        p[0] = l.position.x, p[1] = l.position.y, p[2] = l.position.z, p[3] = l.range;
+        float* c = color + k * 4;
+        c[0] = l.color.r, c[1] = l.color.g, c[2] = l.color.b, c[3] = l.color.a;
+        float* d = direction + k * 3;
+        d[0] = l.direction.x, d[1] = l.direction.y, d[2] = l.direction.z;
+    }
+    ShaderProgram& s = *surfaces_[variant];
+    if (count > 0) {
+        s.setArray("uLampPosition", position, count, 4);
+        s.setArray("uLampColor", color, count, 4);
+        s.setArray("uLampDirection", direction, count, 3);
+    }
+    s.set("uLampCount", count);
+    sentLamps_[variant] = choice;
+}
+
+ShaderProgram& SceneRenderer::useVariant(int variant) {
+    if (variant != inUse_) {
+        surfaces_[variant]->use();
+        inUse_ = variant;
+    }
+    return *surfaces_[variant];
 }
 
 void SceneRenderer::drawItem(const Item& item, bool outline, float outlineWidth, Color outlineColor) {
-    ShaderProgram& s = *surface_;
     const Material& m = *item.material;
-    s.set("uModel", item.model);
-    s.setMat3("uNormalMatrix", item.normalMatrix);
     if (outline) {
+        ShaderProgram& s = useVariant(outlineVariant);
+        s.set("uModel", item.model);
+        s.setMat3("uNormalMatrix", item.normalMatrix);
         s.set("uColor", outlineColor);
-        s.set("uHasTexture", 0);
-        s.set("uUnlit", 1);
-        s.set("uEmission", Vec3{});
         s.set("uOutlinePixels", outlineWidth);
         // The shell's inside shows round the part's edges.
         glFrontFace(item.mirrored ? GL_CCW : GL_CW);
         glCullFace(GL_FRONT);
     } else {
-        s.set("uColor", m.color());
         std::string tex = m.mainTexture();
+        LampChoice lamps = lampsFor(item);
+        bool perVertex = lighting_ == LightingQuality::PerVertex && !lamps.perPixel;
+        int variant =
+            (perVertex ? perVertexBit : 0) | (tex.empty() ? 0 : texturedBit) | (lamps.count > 0 ? lampsBit : 0);
+        ShaderProgram& s = useVariant(variant);
+        sendLamps(variant, lamps);
+        s.set("uModel", item.model);
+        s.setMat3("uNormalMatrix", item.normalMatrix);
+        s.set("uColor", m.color());
         if (!tex.empty()) {
             textures_->materialTexture(tex).bind(0);
-            s.set("uHasTexture", 1);
             s.set("uTexOffset", m.mainTextureOffset());
             s.set("uTexScale", m.mainTextureScale());
-        } else {
-            s.set("uHasTexture", 0);
         }
-        s.set("uUnlit", 0);
         s.set("uEmission", rgb(emissionOf(m)));
-        s.set("uOutlinePixels", 0.0f);
         glFrontFace(item.mirrored ? GL_CCW : GL_CW);
         glCullFace(GL_BACK);
     }

@@ -29,18 +29,19 @@ void main() {
 }
 )";
 
-const char* uiFragment = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-uniform int uMode;
-uniform sampler2D uTexture;
-out vec4 fragColor;
-void main() {
-    if (uMode == 1) fragColor = texture(uTexture, vUv) * vColor;
-    else if (uMode == 2) fragColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r);
-    else fragColor = vColor;
+// Each mode's fragment shader, after the version line: a plain colour, a picture, a glyph's coverage.
+const char* uiFragments[3] = {
+    "void main() { fragColor = vColor; }\n",
+    "void main() { fragColor = texture(uTexture, vUv) * vColor; }\n",
+    "void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r); }\n",
+};
+
+std::string uiFragment(int mode) {
+    return std::string(
+               "#version 330 core\nin vec2 vUv;\nin vec4 vColor;\nuniform sampler2D uTexture;\n"
+               "out vec4 fragColor;\n") +
+           uiFragments[mode];
 }
-)";
 
 Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
@@ -52,7 +53,9 @@ std::unique_ptr<UiRenderer> UiRenderer::create(TextureLibrary& textures, Font* f
     auto r = std::unique_ptr<UiRenderer>(new UiRenderer());
     r->textures_ = &textures;
     r->font_ = font;
-    if (!(r->shader_ = ShaderProgram::build("UI", uiVertex, uiFragment, error))) return nullptr;
+    for (int mode = 0; mode < 3; ++mode)
+        if (!(r->programs_[mode] = ShaderProgram::build("UI", uiVertex, uiFragment(mode).c_str(), error)))
+            return nullptr;
     r->stream_ = GpuMesh::stream(
         sizeof(UiVertex),
         {{0, 2, offsetof(UiVertex, position)}, {1, 2, offsetof(UiVertex, uv)}, {2, 4, offsetof(UiVertex, color)}});
@@ -64,7 +67,7 @@ UiRenderer::~UiRenderer() = default;
 
 void UiRenderer::flush() {
     if (pending_.empty()) return;
-    shader_->set("uMode", int(mode_));
+    programs_[int(mode_)]->use();
     if (mode_ != Mode::Color) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture_);
@@ -116,9 +119,11 @@ void UiRenderer::draw(const std::vector<UiDrawItem>& items, Vec2 layoutSize, int
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    shader_->use();
-    shader_->set("uScreen", Vec2{float(width), float(height)});
-    shader_->set("uTexture", 0);
+    for (auto& program : programs_) {
+        program->use();
+        program->set("uScreen", Vec2{float(width), float(height)});
+        program->set("uTexture", 0);
+    }
     mode_ = Mode::Color;
     texture_ = 0;
 

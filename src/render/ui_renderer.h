@@ -38,7 +38,8 @@ private:
 
     TextureLibrary* textures_ = nullptr;
     Font* font_ = nullptr;
-    std::unique_ptr<ShaderProgram> shader_;
+    // One program per mode: the software renderer runs both sides of a branch, textures and all.
+    std::unique_ptr<ShaderProgram> programs_[3];
     std::unique_ptr<GpuMesh> stream_;
     std::unique_ptr<Texture> atlas_;
     uint64_t uploadedVersion_ = 0;

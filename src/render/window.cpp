@@ -76,10 +76,12 @@ struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     SDL_Sensor* accelerometer = nullptr;
+    GLsync lastFrame = nullptr;           // set after the last swap; done once the GPU has drawn that frame
     std::map<SDL_FingerID, int> fingers;  // SDL's finger ids to ours (1, 2, ...)
     bool screenSaverAllowed = false;      // SDL holds the screen saver off until told otherwise
     ~Impl() {
         if (accelerometer) SDL_SensorClose(accelerometer);
+        if (lastFrame) glDeleteSync(lastFrame);
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_SENSOR);
@@ -160,6 +162,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     bool swapOk = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
     window->vsync_ = swapOk && !window->offscreen_;
+    window->waitForFrame_ = options.waitForFrame;
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     window->renderer_ = std::string(renderer ? renderer : "?") + ", OpenGL " + (version ? version : "?");
@@ -184,7 +187,21 @@ Vec2 Window::drawableSize() const {
 
 void Window::resize(int width, int height) { SDL_SetWindowSize(impl_->window, width, height); }
 
-void Window::swap() { SDL_GL_SwapWindow(impl_->window); }
+void Window::swap() {
+    SDL_GL_SwapWindow(impl_->window);
+    if (!waitForFrame_) return;
+    // The frame just swapped may still be drawing; the one before it must be done before the game
+    // goes on, so that at most one frame waits in the driver.
+    GLsync previous = impl_->lastFrame;
+    impl_->lastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (!previous) return;
+    constexpr GLuint64 oneSecond = 1000000000;
+    for (int tries = 0; tries < 10; ++tries) {
+        GLenum r = glClientWaitSync(previous, GL_SYNC_FLUSH_COMMANDS_BIT, oneSecond);
+        if (r != GL_TIMEOUT_EXPIRED) break;  // done, or the wait failed: nothing more to wait for
+    }
+    glDeleteSync(previous);
+}
 
 void Window::finish() { glFinish(); }
 

@@ -18,6 +18,10 @@ struct WindowOptions {
     // there. Without it, a machine without a display is reported as one.
     bool allowOffscreen = false;
     bool vsync = true;
+    // After each swap, wait until the frame before it is done, so that at most one frame is in
+    // flight. Without vsync (an offscreen display, a renderer slower than the display) nothing
+    // else holds the game back, and a software renderer queues frame after frame in memory.
+    bool waitForFrame = true;
 };
 
 class Window {
@@ -29,6 +33,7 @@ public:
 
     // Every event since the last call, in order.
     std::vector<WindowEvent> pollEvents();
+    // Shows the frame; then, with waitForFrame, waits until the previous one is done.
     void swap();
     void finish();  // until the GPU has done everything asked of it
     Vec2 drawableSize() const;
@@ -46,7 +51,7 @@ private:
     Window();
     std::unique_ptr<Impl> impl_;
     std::string driver_, renderer_;
-    bool vsync_ = false, offscreen_ = false;
+    bool vsync_ = false, offscreen_ = false, waitForFrame_ = true;
 };
 
 }  // namespace gw::render

@@ -11,6 +11,7 @@
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/render_data/camera.h"
+#include "platform/render_data/light.h"
 #include "platform/render_data/line_renderer.h"
 #include "platform/render_data/material_library.h"
 #include "platform/render_data/particle_effect.h"
@@ -138,6 +139,62 @@ TEST_F(RendererTest, ABoxShowsItsMaterialColourLitAndShadedByTheSun) {
     EXPECT_GT(c.r, 0.3f);
     EXPECT_LT(colorDistance(shot.atFromBottom(2, 2), black), 0.01f);  // round it, the background
 }
+
+// Lamps, in both lightings: each part is lit by the lamps whose range reaches it, however many
+// other lamps stand nearer the camera.
+class LampTest : public RendererTest, public ::testing::WithParamInterface<LightingQuality> {
+protected:
+    void SetUp() override {
+        RendererTest::SetUp();
+        client->renderer().setLighting(GetParam());
+        // A sun too faint to matter, so that what lights the parts is the lamps (and the sky's ambient).
+        GameObject* sun = rt.createObject("Sun");
+        sun->addComponent<Light>()->intensity = 0.001f;
+    }
+    void lamp(Vec3 at, float range) {
+        GameObject* go = rt.createObject("Lamp");
+        go->transform().setPosition(at);
+        auto* l = go->addComponent<Light>();
+        l->kind = LightKind::Point;
+        l->color = white;
+        l->intensity = 1.5f;
+        l->range = range;
+    }
+    Color seen(const ImageRgba& shot, const Camera& c, Vec3 world) {
+        Vec3 p = c.worldToScreenPoint(world, Vec2{float(shot.width), float(shot.height)});
+        return shot.atFromBottom(int(p.x), int(p.y));
+    }
+};
+
+TEST_P(LampTest, APartIsLitByTheLampThatReachesItNotByTheLampsNearestTheCamera) {
+    Camera* c = camera();
+    Color grey{0.5f, 0.5f, 0.5f, 1};
+    box({-1.2f, 0, 0}, {1.5f, 1.5f, 1.5f}, material(grey));
+    box({1.2f, 0, 0}, {1.5f, 1.5f, 1.5f}, material(grey));
+    lamp({-1.2f, 0, -1.8f}, 3);                                            // before the left box
+    for (float x : {-0.3f, -0.1f, 0.1f, 0.3f}) lamp({x, 0, -4.5f}, 0.3f);  // by the camera, reaching nothing
+    ImageRgba shot = frame();
+    Color lit = seen(shot, *c, {-1.2f, 0, -0.75f}), unlit = seen(shot, *c, {1.2f, 0, -0.75f});
+    EXPECT_GT(lit.r, unlit.r + 0.2f) << toString(lit) << " beside " << toString(unlit);
+    EXPECT_GT(unlit.r, 0.05f) << toString(unlit);  // the other box, in the sky's light alone
+}
+
+TEST_P(LampTest, ALampsPoolOfLightShowsOnALargeGroundUnderIt) {
+    Camera* c = camera();
+    c->transform().setPosition({0, 4, -7});
+    c->transform().lookAt({0, -1, 0});
+    box({0, -1.5f, 0}, {200, 1, 200}, material({0.5f, 0.5f, 0.5f, 1}));  // its corners far beyond the lamp
+    lamp({0, 0.5f, 0}, 4);
+    ImageRgba shot = frame();
+    Color under = seen(shot, *c, {0, -1, 0}), beside = seen(shot, *c, {5, -1, 0});
+    EXPECT_GT(under.r, beside.r + 0.2f) << toString(under) << " beside " << toString(beside);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLightings, LampTest,
+                         ::testing::Values(LightingQuality::PerPixel, LightingQuality::PerVertex),
+                         [](const ::testing::TestParamInfo<LightingQuality>& info) {
+                             return info.param == LightingQuality::PerPixel ? "PerPixel" : "PerVertex";
+                         });
 
 TEST_F(RendererTest, EveryPrimitiveShapeIsDrawnWhereItStands) {
     camera();

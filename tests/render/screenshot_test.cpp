@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/game_setup.h"
@@ -55,13 +56,14 @@ protected:
     }
 
     // Plays the scene in the command, offscreen, and takes the screenshot after `at` seconds.
-    ImageRgba shoot(const fs::path& content, int scene, int width, int height, double at = 1) {
+    ImageRgba shoot(const fs::path& content, int scene, int width, int height, double at = 1,
+                    const std::string& lighting = "") {
         fs::path file = folder / "shot.png";
         std::string size = std::to_string(width) + "x" + std::to_string(height);
         CommandResult r =
             runGroundwork({"play", "--scene", std::to_string(scene), "--window", size, "--screenshot", file.string(),
                            "--at", std::to_string(at), "--data-dir", (folder / "data").string()},
-                          {{"GROUNDWORK_CONTENT", content.string()}});
+                          {{"GROUNDWORK_CONTENT", content.string()}, {"GROUNDWORK_LIGHTING", lighting}});
         EXPECT_FALSE(r.timedOut) << r.output;
         EXPECT_EQ(r.exitCode, 0) << r.output;
         ImageRgba shot;
@@ -139,8 +141,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ShotCase{"game_level", gameContent, 1, 640, 360, {}}),
     [](const ::testing::TestParamInfo<ShotCase>& info) { return std::string(info.param.name); });
 
-TEST_F(Screenshots, LevelShowsItsMachinesInTheirColoursAndTheMinimapInItsCorner) {
-    ImageRgba shot = shoot(fixtures, 2, 640, 360);
+// In either lighting (and as the client picks by itself: "" leaves GROUNDWORK_LIGHTING unset).
+class LevelScreenshots : public Screenshots, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(LevelScreenshots, ShowTheMachinesInTheirColoursAndTheMinimapInItsCorner) {
+    ImageRgba shot = shoot(fixtures, 2, 640, 360, 1, GetParam());
     ASSERT_FALSE(shot.empty());
     Runtime& rt = replay(fixtures, 2, shot);
     Camera* main = Camera::main();
@@ -168,6 +173,61 @@ TEST_F(Screenshots, LevelShowsItsMachinesInTheirColoursAndTheMinimapInItsCorner)
     int outside = int(minimap->viewport.x * screen.x) - 4;
     Color sky = shot.atFromBottom(outside, int(0.95f * screen.y));
     EXPECT_GT(sky.b, sky.r) << toString(sky);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lightings, LevelScreenshots, ::testing::Values("", "per-pixel", "per-vertex"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return info.param.empty()          ? std::string("automatic")
+                                    : info.param == "per-pixel" ? "PerPixel"
+                                                                : "PerVertex";
+                         });
+
+// Per vertex is the cheaper picture, not another one: the machines lit and shaded as per pixel
+// shows them (the sun's side brighter than the shade), and the same sky.
+TEST_F(Screenshots, PerVertexLightingShowsTheLevelAsPerPixelDoes) {
+    ImageRgba pixel = shoot(fixtures, 2, 640, 360, 1, "per-pixel");
+    ImageRgba vertex = shoot(fixtures, 2, 640, 360, 1, "per-vertex");
+    ASSERT_FALSE(pixel.empty());
+    ASSERT_FALSE(vertex.empty());
+    Runtime& rt = replay(fixtures, 2, pixel);
+    Camera* main = Camera::main();
+    ASSERT_NE(main, nullptr);
+    Vec2 screen{float(pixel.width), float(pixel.height)};
+
+    for (const char* path : {"Excavator/Body", "Worker", "Boulder"}) {
+        GameObject* go = rt.find(path);
+        ASSERT_NE(go, nullptr) << path;
+        Vec3 at = main->worldToScreenPoint(go->getComponent<Renderer>()->worldBounds().center, screen);
+        Color p = pixel.atFromBottom(int(at.x), int(at.y)), v = vertex.atFromBottom(int(at.x), int(at.y));
+        EXPECT_LT(colorDistance(p, v), 0.08f)
+            << path << ": per pixel " << toString(p) << ", per vertex " << toString(v);
+    }
+    Color skyPixel = pixel.atFromBottom(20, int(0.97f * screen.y)),
+          skyVertex = vertex.atFromBottom(20, int(0.97f * screen.y));
+    EXPECT_LT(colorDistance(skyPixel, skyVertex), 0.02f) << toString(skyPixel) << " " << toString(skyVertex);
+    EXPECT_GT(skyVertex.b, skyVertex.r) << toString(skyVertex);
+
+    // Shaded, not flat: across the boulder the light changes as much as per pixel shows it.
+    GameObject* boulder = rt.find("Boulder");
+    Vec3 centre = boulder->getComponent<Renderer>()->worldBounds().center;
+    auto spread = [&](const ImageRgba& shot) {
+        float lo = 10, hi = -10;
+        for (Vec3 offset : {Vec3{-0.6f, 0, 0}, Vec3{0.6f, 0, 0}, Vec3{0, -0.6f, 0}, Vec3{0, 0.6f, 0}, Vec3{}}) {
+            Vec3 at = main->worldToScreenPoint(centre + offset, screen);
+            Color c = shot.atFromBottom(int(at.x), int(at.y));
+            float luma = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+            lo = std::min(lo, luma), hi = std::max(hi, luma);
+        }
+        return hi - lo;
+    };
+    EXPECT_GT(spread(vertex), 0.08f);
+    EXPECT_NEAR(spread(vertex), spread(pixel), 0.05f);
+
+    // And nowhere much else apart.
+    int differing = 0;
+    for (int y = 0; y < pixel.height; ++y)
+        for (int x = 0; x < pixel.width; ++x) differing += colorDistance(pixel.at(x, y), vertex.at(x, y)) > 0.1f;
+    EXPECT_LT(differing, pixel.width * pixel.height / 50) << "pixels that differ by more than 0.1";
 }
 
 }  // namespace
