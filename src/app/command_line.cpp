@@ -17,11 +17,11 @@ namespace {
 // that they still do.
 constexpr const char* playSynopsis =
     "usage: groundwork play [--headless] [--window WxH] [--scene N] [--seconds S] [--frames N]\n"
-    "                       [--data-dir DIR] [--screenshot FILE [--at SECONDS]]\n";
+    "                       [--data-dir DIR] [--screenshot FILE [--at SECONDS]] [--lighting Q]\n";
 // play is the command when none is named.
 constexpr const char* defaultSynopsis =
     "usage: groundwork [play] [--headless] [--window WxH] [--scene N] [--seconds S] [--frames N]\n"
-    "                         [--data-dir DIR] [--screenshot FILE [--at SECONDS]]\n";
+    "                         [--data-dir DIR] [--screenshot FILE [--at SECONDS]] [--lighting Q]\n";
 constexpr const char* simSynopsis = "usage: groundwork sim SCRIPT [--data-dir DIR] [--verbose]\n";
 constexpr const char* validateSynopsis = "usage: groundwork validate [PATH]\n";
 
@@ -35,6 +35,7 @@ constexpr const char* playHelp =
     "  --data-dir DIR     the player's data folder (preferences, analytics logs)\n"
     "  --screenshot FILE  write the window's picture to FILE (a PNG) and exit; needs no display\n"
     "  --at SECONDS       when to take it, in seconds of play (0, the first frame, unless given)\n"
+    "  --lighting Q       per-pixel, per-vertex or auto (auto: per vertex on a slow software renderer)\n"
     "Exit code: 0 done, 1 the game could not start or the screenshot was not written.\n";
 constexpr const char* simHelp =
     "Runs the scenario script SCRIPT headless: one line per failure, then \"N passed, N failed\".\n"
@@ -171,7 +172,9 @@ std::optional<int> readPlayArguments(const std::vector<std::string>& args, PlayA
     ValueFlag data{"--data-dir", "a folder", {}};
     ValueFlag shot{"--screenshot", "a file name", {}};
     ValueFlag at{"--at", "a number of seconds", {}};
-    if (auto done = reading.parse(app, args, {&window, &scene, &secs, &frames, &data, &shot, &at})) return done;
+    ValueFlag lighting{"--lighting", "per-pixel, per-vertex or auto", {}};
+    if (auto done = reading.parse(app, args, {&window, &scene, &secs, &frames, &data, &shot, &at, &lighting}))
+        return done;
 
     if (window.option->count()) {
         size_t x = window.text.find('x');
@@ -199,11 +202,19 @@ std::optional<int> readPlayArguments(const std::vector<std::string>& args, PlayA
         if (!(out.screenshotAt = seconds(at.text))) return reading.malformed(at);
     }
 
+    if (lighting.option->count()) {
+        auto quality = render::parseLightingQuality(lighting.text);
+        if (!quality) return reading.malformed(lighting);
+        out.lighting = *quality;
+    }
+
     if (out.screenshotAt && !out.screenshot)
         return reading.error("--at says when to take the --screenshot; there is none");
     if (out.headless && out.screenshot)
         return reading.error("--screenshot needs the window, which --headless leaves out");
     if (out.headless && out.windowWidth) return reading.error("--window sizes the window, which --headless leaves out");
+    if (out.headless && lighting.option->count())
+        return reading.error("--lighting is how the window draws, which --headless leaves out");
     return std::nullopt;
 }
 

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "render/lighting_quality.h"
+
 namespace gw::app {
 
 // The help of a subcommand ("play", "sim", "validate"), or of the whole command ("").
@@ -24,7 +26,8 @@ struct PlayArguments {
     std::optional<long long> frames;
     std::filesystem::path dataDirectory;
     std::optional<std::filesystem::path> screenshot;
-    std::optional<double> screenshotAt;  // --at
+    std::optional<double> screenshotAt;                                     // --at
+    render::LightingQuality lighting = render::LightingQuality::Automatic;  // --lighting
 };
 
 struct SimArguments {

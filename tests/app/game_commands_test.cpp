@@ -190,7 +190,7 @@ TEST_F(GameCommands, PlayEndsCleanlyOnAnInterrupt) {
     interrupter.join();
     sigaction(SIGINT, &previous, nullptr);
     EXPECT_EQ(code, 0);
-    EXPECT_TRUE(Log::contains("frames (interrupted)"));
+    EXPECT_TRUE(Log::contains(" (interrupted)"));  // after any number of frames, "1 frame" too
 }
 
 }  // namespace
