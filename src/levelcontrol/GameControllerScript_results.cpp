@@ -97,6 +97,8 @@ void GameControllerScript::LevelClear() {
     soundStatus();
     setAllControls(false);
 
+    // The score, its cash copy and the mode's progress reach the store together or not at all.
+    Prefs::Batch results;
     // The score grows with the level's build index; the bonus is floored.
     double score = double(Prefs::getInt(PrefKeys::Score)) + 30.0 * scenes().activeBuildIndex() +
                    std::floor(double(gameScore)) + 30.0;
@@ -106,6 +108,7 @@ void GameControllerScript::LevelClear() {
     if (GameObject* panel = slot(controllerPanels, 0, "controllerPanels"))
         if (Transform* container = panel->transform().parent()) container->gameObject().setActive(false);
     updateLevelClearDatabase();
+    results.commit();
     Time::setTimeScale(0);
     updateAnalytics(GameState::isLevelClear);
 }
