@@ -114,13 +114,20 @@ inline std::unique_ptr<app::Game> openGameOn(const fs::path& dir) {
     return game;
 }
 
+// Damaged files moved aside in `dir`.
+inline std::vector<fs::path> asideOrNone(const fs::path& dir) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().find(".damaged-") != std::string::npos) found.push_back(entry.path());
+    return found;
+}
+
 // Opens the store after a kill; counts it damaged when it did not open clean.
 inline std::unique_ptr<PreferenceStore> reopenChecked(const fs::path& dir, Tally& tally, const std::string& what) {
     Log::clear();
     auto store = PreferenceStore::openFile(storeFile(dir));
     bool clean = Log::errorCount() == 0 && store->status().saving == PreferenceStore::Saving::Saved;
-    for (const auto& entry : fs::directory_iterator(dir))
-        if (entry.path().filename().string().find(".damaged-") != std::string::npos) clean = false;
+    if (!asideOrNone(dir).empty()) clean = false;
     if (!clean) {
         ++tally.damaged;
         std::string log;
@@ -186,10 +193,11 @@ inline void checkFirstLaunch(const fs::path& dir, const ChildRun& run, const std
     checkGroup(*store, firstLaunchKeys(), what, tally);
     checkGroup(*store, puzzleParkingKeys(), what, tally);
     if (!run.acks.empty()) {
-        for (const auto& kv : firstLaunchKeys())
-            if (++tally.acknowledged, store->getInt(kv.key) != kv.value) ++tally.lost;
-        for (const auto& kv : puzzleParkingKeys())
-            if (++tally.acknowledged, store->getInt(kv.key) != kv.value) ++tally.lost;
+        for (const auto* group : {&firstLaunchKeys(), &puzzleParkingKeys()})
+            for (const auto& kv : *group) {
+                ++tally.acknowledged;
+                if (store->getInt(kv.key) != kv.value) ++tally.lost;
+            }
     }
 }
 
@@ -222,8 +230,8 @@ inline Progress progressIn(const PreferenceStore& store) {
 
 // A store of a player who has been through the first launch and nothing else.
 inline void seedLevelClear(const fs::path& dir) {
-    fs::remove_all(dir);
     fs::create_directories(dir);
+    for (const auto& entry : fs::directory_iterator(dir)) fs::remove_all(entry.path());  // a mount point stays
     auto store = PreferenceStore::openFile(storeFile(dir));
     for (const auto& kv : firstLaunchKeys()) store->setInt(kv.key, kv.value);
     store->setInt(PrefKeys::gameMode, 0);
@@ -340,13 +348,16 @@ inline void killAtRandomTimes(const fs::path& dir, const std::function<void()>& 
         tally.problem(name + ": an untouched run did not finish");
         return;
     }
+    // Delays past the end of a run kill nothing; try again until `kills` have landed.
     unsigned state = seed ? seed : 1;
-    for (int i = 0; i < kills; ++i) {
+    int landed = 0;
+    for (int attempt = 0; landed < kills && attempt < 4 * kills; ++attempt) {
         state = state * 1103515245u + 12345u;
         auto delay = std::chrono::microseconds(1 + (state >> 8) % std::max<long>(1, span.count()));
         prepare();
         ChildRun run = runChild(body, 0, delay);
-        if (!run.killed) continue;  // finished before the kill came: nothing to count
+        if (!run.killed) continue;
+        ++landed;
         ++tally.kills;
         check(run, name + " killed after " + std::to_string(delay.count()) + " us");
     }
