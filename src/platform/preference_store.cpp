@@ -153,10 +153,15 @@ public:
     int write(bool clearFirst, const std::vector<std::pair<std::string, int32_t>>& rows, std::optional<Values>& fresh,
               std::string& reason);
 
-    // False when another connection may have written since this one last read or wrote.
+    // False when another connection may have written since this one last read or wrote. Never
+    // waits: a file locked by someone else is a file that may be changing.
     bool unchanged() {
+        bool mayWait = lock_.mayWait;
+        lock_.mayWait = false;
         int64_t version = 0;
-        return dataVersion(version) == SQLITE_OK && version == knownVersion_;
+        bool same = dataVersion(version) == SQLITE_OK && version == knownVersion_;
+        lock_.mayWait = mayWait;
+        return same;
     }
 
 private:
@@ -464,7 +469,7 @@ struct PreferenceStore::Impl {
 
     std::string name() const { return "preferences " + file.string(); }
     void save(const std::string& what);
-    bool reopen();
+    bool reopen(const std::string& what);
     void rebuild(const std::string& why, const std::string& what);
     void failed(const std::string& why, const std::string& what);
     void merge(const Values& fresh);
@@ -492,7 +497,7 @@ void PreferenceStore::Impl::failed(const std::string& why, const std::string& wh
 }
 
 // Opens the file again (after it could not be created). False when it still cannot be written.
-bool PreferenceStore::Impl::reopen() {
+bool PreferenceStore::Impl::reopen(const std::string& what) {
     auto fresh = std::make_unique<Database>(lock);
     Values read;
     Database::Opened r = fresh->open(file, read);
@@ -501,7 +506,7 @@ bool PreferenceStore::Impl::reopen() {
         fs::path aside = asidePath(file);
         std::error_code ec;
         if (!moveAside(file, aside, ec)) {
-            failed(r.attempt.reason + ", and it cannot be moved aside: " + ec.message(), "it");
+            failed(r.attempt.reason + ", and it cannot be moved aside: " + ec.message(), what);
             return false;
         }
         Log::error(name() + ": damaged (" + r.attempt.reason + "); moved it to " + aside.string() +
@@ -511,13 +516,13 @@ bool PreferenceStore::Impl::reopen() {
         r = fresh->open(file, read);
     }
     if (r.attempt.outcome != Outcome::Opened) {
-        failed(r.attempt.reason, "it");
+        failed(r.attempt.reason, what);
         return false;
     }
     if (!clearPending) merge(read);
     db = std::move(fresh);
     if (r.writeCode != SQLITE_OK) {
-        failed(r.writeReason, "it");
+        failed(r.writeReason, what);
         return false;
     }
     return true;
@@ -541,7 +546,7 @@ void PreferenceStore::Impl::rebuild(const std::string& why, const std::string& w
                " and saving every value to a fresh store");
     clearPending = false;
     for (const auto& [key, value] : values) unsaved.emplace(key);
-    if (!reopen()) return;
+    if (!reopen(what)) return;
     std::vector<std::pair<std::string, int32_t>> rows;
     for (const auto& key : unsaved) rows.emplace_back(key, values.at(key));
     std::optional<Values> ignored;
@@ -556,7 +561,7 @@ void PreferenceStore::Impl::rebuild(const std::string& why, const std::string& w
 void PreferenceStore::Impl::save(const std::string& what) {
     if (batchDepth > 0 || saving == Saving::ReadOnly || saving == Saving::MemoryOnly) return;
     if (unsaved.empty() && !clearPending) return;
-    if (!db && !reopen()) return;
+    if (!db && !reopen(what)) return;
     std::vector<std::pair<std::string, int32_t>> rows;
     rows.reserve(unsaved.size());
     for (const auto& key : unsaved)

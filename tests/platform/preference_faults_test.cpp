@@ -189,6 +189,7 @@ TEST_F(PreferenceFaults, AStoreLockedByAnotherProgramWaitsOnceAndSavesWhenItIsFr
     ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
 
+    store->setInt("LevelsCleared", 4);  // saved already: asking the file whether it changed must not wait
     for (int i = 0; i < 10; ++i) store->setInt("key" + std::to_string(i), i);
     store->setInt("LevelsCleared", 5);
     EXPECT_EQ(store->getInt("LevelsCleared"), 5);

@@ -171,6 +171,22 @@ TEST_F(PreferenceStoreTest, EmptyFileIsAFreshStoreNotADamagedOne) {
     EXPECT_TRUE(asideFiles(dir.path()).empty());
 }
 
+TEST_F(PreferenceStoreTest, AStoreAnOlderBuildLeftInWalModeIsReadAndTurnedBack) {
+    PreferenceStore::openFile(file())->setInt("LevelsCleared", 6);
+    rawSql(file(), "PRAGMA journal_mode = WAL; INSERT INTO prefs VALUES ('Score', 40);");
+    ASSERT_EQ(readBytes(file())[18], 2) << "the file should be in WAL mode";
+
+    auto store = PreferenceStore::openFile(file());
+    EXPECT_EQ(store->getInt("LevelsCleared"), 6);
+    EXPECT_EQ(store->getInt("Score"), 40);
+    store->setInt("Sound", 1);
+    store.reset();
+    EXPECT_EQ(readBytes(file())[18], 1) << "back to the rollback journal";
+    EXPECT_FALSE(fs::exists(file().string() + "-wal"));
+    EXPECT_EQ(PreferenceStore::openFile(file())->getInt("Sound"), 1);
+    EXPECT_EQ(Log::errorCount(), 0) << allLog();
+}
+
 TEST(PreferenceStoreParse, ParseInt32Table) {
     struct Case {
         const char* text;
