@@ -143,6 +143,24 @@ TEST_F(PreferenceFaults, AFileThatCannotBeReadIsLeftAloneAndNeverOverwritten) {
     EXPECT_EQ(PreferenceStore::openFile(file())->getInt("LevelsCleared"), 4);
 }
 
+TEST_F(PreferenceFaults, AFileDamagedWhileInUseIsMovedAsideAndEverythingIsSavedAfresh) {
+    auto store = PreferenceStore::openFile(file());
+    store->setInt("LevelsCleared", 4);
+    store->setInt("Score", 900);
+    const std::string good = readBytes(file());
+    writeBytes(file(), std::string(good.size(), '\x5a'));  // something else wrote over it
+
+    store->setInt("Sound", 1);
+    EXPECT_TRUE(loggedError("damaged while in use")) << allLog();
+    ASSERT_EQ(asideFiles(dir.path()).size(), 1u);
+    EXPECT_EQ(store->status().saving, Saving::Saved) << store->status().reason;
+    store.reset();
+    auto reopened = PreferenceStore::openFile(file());
+    EXPECT_EQ(reopened->getInt("LevelsCleared"), 4);
+    EXPECT_EQ(reopened->getInt("Score"), 900);
+    EXPECT_EQ(reopened->getInt("Sound"), 1);
+}
+
 // ---- a read-only folder ----
 
 TEST_F(PreferenceFaults, ReadOnlyFolderIsReadAndSaysNothingWillBeSaved) {
