@@ -82,6 +82,8 @@ void MainMenuScriptv2::start() {
 }
 
 void MainMenuScriptv2::firstLaunchChecks() {
+    // One transaction: a crash must not leave "FirstTime" without the values it stands for.
+    Prefs::Batch firstLaunch;
     if (!Prefs::hasKey(PrefKeys::FirstTime)) {
         Prefs::setInt(PrefKeys::FirstTime, 1);
         Prefs::setInt(PrefKeys::Sound, 1);

@@ -104,6 +104,8 @@ void GameControllerScript::LevelClear() {
     soundStatus();
     setAllControls(false);
 
+    // The score, its cash copy and the mode's progress reach the store together or not at all.
+    Prefs::Batch results;
     // The score grows with the level's build index; the bonus is floored.
     double score = double(Prefs::getInt(PrefKeys::Score)) + 30.0 * scenes().activeBuildIndex() +
                    std::floor(double(gameScore)) + 30.0;
@@ -112,6 +114,7 @@ void GameControllerScript::LevelClear() {
 
     switchOffMachinePanels();
     updateLevelClearDatabase();
+    results.commit();
     Time::setTimeScale(0);
     updateAnalytics(GameState::isLevelClear);
 }

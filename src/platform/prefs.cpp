@@ -29,4 +29,12 @@ int32_t Prefs::getInt(std::string_view key) { return current()->getInt(key); }
 void Prefs::setInt(std::string_view key, int32_t value) { current()->setInt(key, value); }
 bool Prefs::hasKey(std::string_view key) { return current()->hasKey(key); }
 
+Prefs::Batch::Batch() : store_(current()) { store_->beginBatch(); }
+
+void Prefs::Batch::commit() {
+    if (!store_) return;
+    store_->endBatch();
+    store_ = nullptr;
+}
+
 }  // namespace gw

@@ -3,6 +3,13 @@
 // to whichever store the app installed (the file in the data folder, or a test's own store).
 // With none installed it uses a process-wide in-memory store, so a test that never installs one
 // still runs (and keeps nothing).
+//
+// Keys that belong together are written inside a Batch, so that a crash keeps all of them or none:
+//
+//     Prefs::Batch firstLaunch;
+//     Prefs::setInt("FirstTime", 1);
+//     Prefs::setInt("LevelsCleared", 1);
+//     ...                                  // saved together when firstLaunch goes out of scope
 #include <cstdint>
 #include <string_view>
 
@@ -24,6 +31,23 @@ public:
     // Uninstalls `store` if it is the current one. A store does this itself when destroyed, so an
     // installed store that goes away never leaves Prefs pointing at nothing.
     static void uninstall(const PreferenceStore* store);
+
+    // Writes made while a Batch lives are seen by every read at once and reach the file in one
+    // transaction when it ends (or at commit()); a process that dies before then has written none
+    // of them. Batches nest: the outermost one saves. A batch belongs to the store installed when
+    // it began, which must outlive it.
+    class Batch {
+    public:
+        Batch();
+        ~Batch() { commit(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        // Ends the batch now; the destructor then does nothing.
+        void commit();
+
+    private:
+        PreferenceStore* store_;
+    };
 };
 
 }  // namespace gw

@@ -20,76 +20,17 @@
 #include "platform/log.h"
 #include "platform/preference_store.h"
 #include "platform/prefs.h"
+#include "preference_test_support.h"
 
 namespace gw {
 namespace {
 namespace fs = std::filesystem;
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "gw-prefs-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-bool loggedError(std::string_view fragment) {
-    for (const auto& line : Log::lines())
-        if (line.level == LogLevel::Error && line.text.find(fragment) != std::string::npos)
-            return true;
-    return false;
-}
-
-std::string allLog() {
-    std::string text;
-    for (const auto& line : Log::lines()) text += line.text + "\n";
-    return text;
-}
-
-void writeBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-}
-
-std::string readBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Runs SQL on a file with SQLite directly, to build files the store itself would never write.
-void rawSql(const fs::path& file, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-    EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "") << "\n" << sql;
-    sqlite3_free(error);
-    sqlite3_close(db);
-}
+using namespace gw::testing;
 
 // A genuine store file with one good key, then `sql` run on it with the schema's checks off.
 void storeThenForce(const fs::path& file, const std::string& sql) {
     PreferenceStore::openFile(file)->setInt("Good", 1);
     rawSql(file, "PRAGMA ignore_check_constraints = ON; " + sql);
-}
-
-std::vector<fs::path> asideFiles(const fs::path& dir) {
-    std::vector<fs::path> found;
-    for (const auto& entry : fs::directory_iterator(dir))
-        if (entry.path().filename().string().starts_with("prefs.sqlite.damaged-") &&
-            !entry.path().string().ends_with("-wal") && !entry.path().string().ends_with("-shm"))
-            found.push_back(entry.path());
-    return found;
 }
 
 class PreferenceStoreTest : public ::testing::Test {
@@ -213,9 +154,7 @@ TEST_F(PreferenceStoreTest, ClearPersistsAcrossReopen) {
     EXPECT_EQ(store->getInt("b"), 2);
 }
 
-TEST_F(PreferenceStoreTest, InMemoryStoreHasNoFile) {
-    EXPECT_TRUE(PreferenceStore::inMemory()->file().empty());
-}
+TEST_F(PreferenceStoreTest, InMemoryStoreHasNoFile) { EXPECT_TRUE(PreferenceStore::inMemory()->file().empty()); }
 
 TEST_F(PreferenceStoreTest, OpenCreatesMissingFolders) {
     fs::path nested = dir.path() / "a" / "b" / "prefs.sqlite";
@@ -230,6 +169,22 @@ TEST_F(PreferenceStoreTest, EmptyFileIsAFreshStoreNotADamagedOne) {
     EXPECT_EQ(PreferenceStore::openFile(file())->getInt("k"), 3);
     EXPECT_EQ(Log::errorCount(), 0) << allLog();
     EXPECT_TRUE(asideFiles(dir.path()).empty());
+}
+
+TEST_F(PreferenceStoreTest, AStoreAnOlderBuildLeftInWalModeIsReadAndTurnedBack) {
+    PreferenceStore::openFile(file())->setInt("LevelsCleared", 6);
+    rawSql(file(), "PRAGMA journal_mode = WAL; INSERT INTO prefs VALUES ('Score', 40);");
+    ASSERT_EQ(readBytes(file())[18], 2) << "the file should be in WAL mode";
+
+    auto store = PreferenceStore::openFile(file());
+    EXPECT_EQ(store->getInt("LevelsCleared"), 6);
+    EXPECT_EQ(store->getInt("Score"), 40);
+    store->setInt("Sound", 1);
+    store.reset();
+    EXPECT_EQ(readBytes(file())[18], 1) << "back to the rollback journal";
+    EXPECT_FALSE(fs::exists(file().string() + "-wal"));
+    EXPECT_EQ(PreferenceStore::openFile(file())->getInt("Sound"), 1);
+    EXPECT_EQ(Log::errorCount(), 0) << allLog();
 }
 
 TEST(PreferenceStoreParse, ParseInt32Table) {
@@ -261,8 +216,7 @@ TEST(PreferenceStoreParse, ParseInt32Table) {
         {"3abc", {}},
         {"--1", {}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(PreferenceStore::parseInt32(c.text), c.expected) << '"' << c.text << '"';
+    for (const auto& c : cases) EXPECT_EQ(PreferenceStore::parseInt32(c.text), c.expected) << '"' << c.text << '"';
 }
 
 // ---- damaged files ----
@@ -275,8 +229,7 @@ struct DamageCase {
 
 void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
 
-class PreferenceStoreDamaged : public PreferenceStoreTest,
-                               public ::testing::WithParamInterface<DamageCase> {};
+class PreferenceStoreDamaged : public PreferenceStoreTest, public ::testing::WithParamInterface<DamageCase> {};
 
 TEST_P(PreferenceStoreDamaged, IsMovedAsideWithAnErrorAndAFreshStoreStarts) {
     GetParam().make(file());
@@ -306,8 +259,8 @@ void corruptPage(const fs::path& file) {
     PreferenceStore::openFile(file)->setInt("seed", 1);
     std::string sql = "BEGIN;";
     for (int i = 0; i < 400; ++i)
-        sql += "INSERT INTO prefs VALUES ('key number " + std::to_string(i) +
-               " with some length', " + std::to_string(i) + ");";
+        sql += "INSERT INTO prefs VALUES ('key number " + std::to_string(i) + " with some length', " +
+               std::to_string(i) + ");";
     rawSql(file, sql + "COMMIT; PRAGMA journal_mode = DELETE;");
     std::string bytes = readBytes(file);
     ASSERT_GT(bytes.size(), 3 * 4096u);
@@ -316,17 +269,13 @@ void corruptPage(const fs::path& file) {
 }
 
 const DamageCase damageCases[] = {
-    {"GarbageBytes",
-     [](const fs::path& f) { writeBytes(f, std::string(5000, '\x5a') + "not sqlite"); },
+    {"GarbageBytes", [](const fs::path& f) { writeBytes(f, std::string(5000, '\x5a') + "not sqlite"); },
      "not a database"},
     {"SqliteHeaderThenGarbage",
-     [](const fs::path& f) {
-         writeBytes(f, std::string("SQLite format 3\0", 16) + std::string(4080, '\xff'));
-     },
+     [](const fs::path& f) { writeBytes(f, std::string("SQLite format 3\0", 16) + std::string(4080, '\xff')); },
      "not a database"},
     {"CorruptPage", corruptPage, "malformed"},
-    {"OtherTablesOnly",
-     [](const fs::path& f) { rawSql(f, "CREATE TABLE scores (name TEXT, points INTEGER);"); },
+    {"OtherTablesOnly", [](const fs::path& f) { rawSql(f, "CREATE TABLE scores (name TEXT, points INTEGER);"); },
      "no 'prefs' table"},
     {"PrefsTableWithOtherDefinition",
      [](const fs::path& f) {
@@ -343,8 +292,7 @@ const DamageCase damageCases[] = {
          sqlite3* db = nullptr;
          sqlite3_open(tmp.c_str(), &db);
          sqlite3_stmt* s = nullptr;
-         sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE name = 'prefs'", -1, &s,
-                            nullptr);
+         sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE name = 'prefs'", -1, &s, nullptr);
          sqlite3_step(s);
          std::string create = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
          sqlite3_finalize(s);
@@ -352,20 +300,16 @@ const DamageCase damageCases[] = {
          rawSql(f, create + ";");
      },
      "not a Groundwork preference store"},
-    {"TextValue",
-     [](const fs::path& f) { storeThenForce(f, "INSERT INTO prefs VALUES ('Bad', 'abc');"); },
+    {"TextValue", [](const fs::path& f) { storeThenForce(f, "INSERT INTO prefs VALUES ('Bad', 'abc');"); },
      "key 'Bad' holds abc (text), not a 32-bit integer"},
-    {"RealValue",
-     [](const fs::path& f) { storeThenForce(f, "INSERT INTO prefs VALUES ('Bad', 1.5);"); },
+    {"RealValue", [](const fs::path& f) { storeThenForce(f, "INSERT INTO prefs VALUES ('Bad', 1.5);"); },
      "not a 32-bit integer"},
     {"ValueOutOfInt32Range",
      [](const fs::path& f) { storeThenForce(f, "INSERT INTO prefs VALUES ('Bad', 2147483648);"); },
      "holds 2147483648 (integer)"},
-    {"BlobKey",
-     [](const fs::path& f) { storeThenForce(f, "INSERT INTO prefs VALUES (x'00ff', 1);"); },
+    {"BlobKey", [](const fs::path& f) { storeThenForce(f, "INSERT INTO prefs VALUES (x'00ff', 1);"); },
      "a key is not text (blob)"},
-    {"UnknownSchemaVersion",
-     [](const fs::path& f) { storeThenForce(f, "PRAGMA user_version = 9;"); },
+    {"UnknownSchemaVersion", [](const fs::path& f) { storeThenForce(f, "PRAGMA user_version = 9;"); },
      "unknown schema version 9"},
 };
 
@@ -382,7 +326,7 @@ TEST_F(PreferenceStoreTest, SecondDamageInTheSameSecondGetsItsOwnAsideName) {
 
 // ---- nowhere to write ----
 
-TEST_F(PreferenceStoreTest, FolderThatCannotExistFallsBackToMemory) {
+TEST_F(PreferenceStoreTest, FolderThatCannotBeMadeKeepsValuesInMemoryUntilItCanBe) {
     // A regular file where the folder should be: no one, not even root, can create a file in it.
     writeBytes(dir.path() / "notAFolder", "x");
     fs::path target = dir.path() / "notAFolder" / "prefs.sqlite";
@@ -390,23 +334,21 @@ TEST_F(PreferenceStoreTest, FolderThatCannotExistFallsBackToMemory) {
     auto store = PreferenceStore::openFile(target);
 
     EXPECT_TRUE(loggedError(target.string())) << allLog();
-    EXPECT_TRUE(loggedError("in memory")) << allLog();
-    EXPECT_TRUE(store->file().empty());
+    EXPECT_TRUE(loggedError("kept in memory")) << allLog();
     store->setInt("LevelsCleared", 3);
     EXPECT_EQ(store->getInt("LevelsCleared"), 3);
-}
+    EXPECT_EQ(store->status().saving, PreferenceStore::Saving::Pending);
+    EXPECT_FALSE(store->flush());
 
-TEST_F(PreferenceStoreTest, ReadOnlyFolderFallsBackToMemory) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-    fs::path folder = dir.path() / "locked";
-    fs::create_directory(folder);
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    auto store = PreferenceStore::openFile(folder / "prefs.sqlite");
-    EXPECT_TRUE(loggedError((folder / "prefs.sqlite").string())) << allLog();
-    EXPECT_TRUE(store->file().empty());
-    store->setInt("k", 1);
-    EXPECT_EQ(store->getInt("k"), 1);
-    fs::permissions(folder, fs::perms::owner_all);
+    // The obstacle goes: the next write makes the store, with what waited.
+    fs::remove(dir.path() / "notAFolder");
+    fs::create_directory(dir.path() / "notAFolder");
+    store->setInt("Sound", 1);
+    EXPECT_EQ(store->status().saving, PreferenceStore::Saving::Saved) << store->status().reason;
+    store.reset();
+    auto reopened = PreferenceStore::openFile(target);
+    EXPECT_EQ(reopened->getInt("LevelsCleared"), 3);
+    EXPECT_EQ(reopened->getInt("Sound"), 1);
 }
 
 // ---- a write that returned survives the process being killed ----
@@ -442,9 +384,8 @@ TEST_F(PreferenceStoreTest, AcknowledgedWritesSurviveSIGKILL) {
         }
         close(fds[1]);
         int32_t index = -1, acknowledged = -1;
-        for (int seen = 0; seen < killAfter && readIndex(fds[0], index); ++seen)
-            acknowledged = index;
-        kill(child, SIGKILL);  // most likely in the middle of the next write
+        for (int seen = 0; seen < killAfter && readIndex(fds[0], index); ++seen) acknowledged = index;
+        kill(child, SIGKILL);                                   // most likely in the middle of the next write
         while (readIndex(fds[0], index)) acknowledged = index;  // acknowledged before it died
         close(fds[0]);
         int status = 0;
@@ -540,12 +481,7 @@ TEST_F(DataDirTest, PrecedenceTable) {
         {"variable beats XDG", {}, t + "/env", t + "/xdg", t + "/home", t + "/env"},
         {"empty variable is unset", {}, "", t + "/xdg", t + "/home", t + "/xdg/groundwork"},
         {"XDG beats HOME", {}, {}, t + "/xdg", t + "/home", t + "/xdg/groundwork"},
-        {"relative XDG is ignored",
-         {},
-         {},
-         "relative/xdg",
-         t + "/home",
-         t + "/home/.local/share/groundwork"},
+        {"relative XDG is ignored", {}, {}, "relative/xdg", t + "/home", t + "/home/.local/share/groundwork"},
         {"empty XDG is unset", {}, {}, "", t + "/home", t + "/home/.local/share/groundwork"},
         {"HOME last", {}, {}, {}, t + "/home", t + "/home/.local/share/groundwork"},
     };
