@@ -27,7 +27,7 @@
 #include "app/game_setup.h"
 #include "crash/fault_vfs.h"
 #include "frontend/MainMenuScriptv2.h"
-#include "frontend/PrefKeys.h"
+#include "common/PrefKeys.h"
 #include "levelcontrol/GameControllerScript.h"
 #include "platform/log.h"
 #include "platform/preference_store.h"
