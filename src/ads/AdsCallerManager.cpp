@@ -154,8 +154,11 @@ void AdsCallerManager::OnRewardedAdClickedEvent(const std::string&, const AdInfo
 void AdsCallerManager::OnRewardedAdHiddenEvent(const std::string&, const AdInfo&) { LoadRewardedAd(); }
 
 void AdsCallerManager::OnRewardedAdReceivedRewardEvent(const std::string&, const AdReward&, const AdInfo&) {
-    Prefs::setInt(PrefKeys::RewardWacthed, 1);
-    Prefs::setInt(PrefKeys::RewardedAdCompleted, 1);
+    {
+        Prefs::Batch reward;  // the reward and its completion flag are polled as one message
+        Prefs::setInt(PrefKeys::RewardWacthed, 1);
+        Prefs::setInt(PrefKeys::RewardedAdCompleted, 1);
+    }
     LoadRewardedAd();
 }
 

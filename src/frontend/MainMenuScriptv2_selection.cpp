@@ -40,6 +40,7 @@ std::string shortestText(float value) {
 // ---------------------------------------------------------------- the per-mode totals
 
 void MainMenuScriptv2::initializePerModeMaxLevels() {
+    Prefs::Batch totals;  // the level arithmetic reads them together
     Prefs::setInt(PrefKeys::houseConstructionTotalLevels, houseConstructionTotalLevels);
     Prefs::setInt(PrefKeys::roadConstructionTotalLevels, roadConstructionTotalLevels);
     Prefs::setInt(PrefKeys::bridgeConstructionTotalLevels, bridgeConstructionTotalLevels);
