@@ -9,6 +9,12 @@
 #include "platform/physics/car_controller.h"
 #include "platform/runtime.h"
 #include "platform/input/driving_input.h"
+#include "platform/ui/driving_controls.h"
+#include "platform/ui/ui_button.h"
+#include "platform/ui/ui_canvas.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_system.h"
 #include "render/keyboard_driving.h"
 
 namespace gw::render {
@@ -124,6 +130,40 @@ TEST_F(KeyboardDrivingTest, KeysAndScreenAddUpAndAnIdleKeyboardLeavesAHeldPedalA
     DrivingInput::get().removeSource(&screen);
     rt.frame(1.0f / 60.0f);
     EXPECT_EQ(car->controls().gas, 0) << "a source that goes away lets go";
+}
+
+TEST_F(KeyboardDrivingTest, AThumbOnAnOnScreenPedalDrivesExactlyAsItsKeyDoes) {
+    UiSystem::get().setScreenSize(Vec2{800, 600});
+    GameObject* canvas = rt.createObject("Canvas");
+    canvas->addComponent<UiCanvas>()->referenceResolution = Vec2{800, 600};
+    auto pedal = [&](const char* name, float x) {
+        GameObject* go = rt.createObject(name, &canvas->transform());
+        go->addComponent<UiRect>()->anchoredPosition = Vec3{x, 0, 0};
+        go->addComponent<UiImage>();
+        return go->addComponent<UiButton>();
+    };
+    UiButton* gas = pedal("Gas", 200);
+    UiButton* brake = pedal("Brake", 0);
+    auto* controls = canvas->addComponent<DrivingControls>();
+    controls->gasPedal = gas;
+    controls->brakePedal = brake;
+    rt.frame(1.0f / 60.0f);
+
+    for (ControlScheme scheme : {ControlScheme::TouchScreen, ControlScheme::SteeringWheel, ControlScheme::Gyro}) {
+        car->setControlScheme(scheme);
+        for (auto [key, x] : {std::pair{Key::W, 600.0f}, std::pair{Key::S, 400.0f}}) {
+            press(key);
+            ControlInputs byKey = car->controls();
+            lift(key);
+            ASSERT_EQ(car->controls(), ControlInputs{});
+            Input::get().touchDown(7, Vec2{x, 300});
+            rt.frame(1.0f / 60.0f);
+            EXPECT_EQ(car->controls(), byKey) << keyName(key) << " in scheme " << int(scheme);
+            Input::get().touchUp(7, Vec2{x, 300});
+            rt.frame(1.0f / 60.0f);
+            EXPECT_EQ(car->controls(), ControlInputs{});
+        }
+    }
 }
 
 TEST_F(KeyboardDrivingTest, InputsWrittenStraightIntoTheControllerStayUntilAControlChanges) {

@@ -42,7 +42,6 @@ void DrivingControls::show() {
     CarController* car = DrivingInput::activeCar();
     bool drivable = car && car->enabled() && car->canControl;
     int scheme = drivable ? car->controlSchemeNumber() : -1;
-    if (scheme == shown_) return;
     shown_ = scheme;
     showGroup(pedals, drivable);
     showGroup(touchScreenSteering, scheme == int(ControlScheme::TouchScreen));

@@ -44,7 +44,7 @@ private:
     void show();
     void ignoreShown(int) {}  // read only
 
-    int shown_ = -2;  // not yet decided
+    int shown_ = -1;
     DrivingInput* joined_ = nullptr;
 };
 
