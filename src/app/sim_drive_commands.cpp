@@ -23,10 +23,10 @@
 
 #include "app/sim_registry.h"
 #include "platform/game_object.h"
+#include "platform/input/input.h"
 #include "platform/math.h"
 #include "platform/physics/car_controller.h"
 #include "platform/ref.h"
-#include "platform/input/input.h"
 #include "platform/ui/driving_controls.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_steering_wheel.h"
@@ -181,10 +181,13 @@ Result drive(Context& ctx, const Args& words) {
         float gas = 0, brake = 0, steer = 0;
         if (braking) {
             // Standing: a held brake would start it backwards.
-            if (c->direction() == 1) brake = 1;
+            if (c->direction() == 1)
+                brake = 1;
             else if (c->speed() < standingSpeed) {
-                if (thumbs) thumbs->letGo();
-                else c->setInputs(0, 0, 0);
+                if (thumbs)
+                    thumbs->letGo();
+                else
+                    c->setInputs(0, 0, 0);
                 return Result::held();
             }
         } else {

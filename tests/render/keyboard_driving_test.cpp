@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/game_object.h"
+#include "platform/input/driving_input.h"
 #include "platform/input/input.h"
 #include "platform/log.h"
 #include "platform/physics/car_controller.h"
 #include "platform/runtime.h"
-#include "platform/input/driving_input.h"
 #include "platform/ui/driving_controls.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_canvas.h"

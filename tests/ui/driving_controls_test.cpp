@@ -75,8 +75,7 @@ protected:
     }
 
     CarController* car = nullptr;
-    GameObject *root = nullptr, *pedals = nullptr, *touchGroup = nullptr, *wheelGroup = nullptr,
-               *gyroGroup = nullptr;
+    GameObject *root = nullptr, *pedals = nullptr, *touchGroup = nullptr, *wheelGroup = nullptr, *gyroGroup = nullptr;
     UiButton *gas = nullptr, *brake = nullptr, *left = nullptr, *right = nullptr, *machineButton = nullptr;
     UiSteeringWheel* wheel = nullptr;
     UiRect* knob = nullptr;
@@ -96,8 +95,8 @@ TEST_F(DrivingControlsTest, ThePedalsAndTheSchemesSteeringShowWhileTheVehicleCan
          false},
         {"controller disabled (handed over)", [](CarController& c) { c.setEnabled(false); }, false, false, false,
          false},
-        {"no vehicle tagged Player", [](CarController& c) { c.gameObject().setTag("Untagged"); }, false, false,
-         false, false},
+        {"no vehicle tagged Player", [](CarController& c) { c.gameObject().setTag("Untagged"); }, false, false, false,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

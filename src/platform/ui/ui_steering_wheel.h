@@ -15,9 +15,9 @@ class UiRect;
 
 class UiSteeringWheel final : public UiSelectable {
 public:
-    float maximumAngle = 270;  // degrees each way
-    float returnSpeed = 720;   // degrees a second back to straight, once let go (real time)
-    Ref<UiRect> knob;          // optional: the mark on the rim
+    float maximumAngle = 270;    // degrees each way
+    float returnSpeed = 720;     // degrees a second back to straight, once let go (real time)
+    Ref<UiRect> knob;            // optional: the mark on the rim
     float knobDistance = 0.38f;  // of the wheel's size, from its centre
 
     // The angle now, springing back included. Setting it turns the wheel there; a wheel no finger
