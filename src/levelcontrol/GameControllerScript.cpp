@@ -65,6 +65,12 @@ void GameControllerScript::onDisable() {
     stopAllRoutines();
 }
 
+// A phone call or the home button in the middle of a drive: the level waits behind the pause
+// dialogue, as the pause button leaves it, and stays there when the player comes back.
+void GameControllerScript::onApplicationPause(bool paused) {
+    if (paused) pauseGame();
+}
+
 int GameControllerScript::currentVehicleCode() const {
     if (controllerCounter < 0 || size_t(controllerCounter) >= controllersNumbers.size()) {
         Log::error("GameControllerScript on \"" + gameObject().path() + "\": controllerCounter " +

@@ -109,6 +109,7 @@ public:
     void update() override;
     void lateUpdate() override;
     void onDisable() override;
+    void onApplicationPause(bool paused) override;
 
     // --- states, pause, sound, fill bar ---
     void controlSelectionFunction();

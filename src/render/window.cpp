@@ -228,6 +228,14 @@ std::vector<WindowEvent> Window::pollEvents() {
                 w.kind = WindowEvent::Kind::Quit;
                 out.push_back(w);
                 break;
+            case SDL_APP_WILLENTERBACKGROUND:  // a phone's home button or an incoming call
+                w.kind = WindowEvent::Kind::FocusLost;
+                out.push_back(w);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                w.kind = WindowEvent::Kind::FocusGained;
+                out.push_back(w);
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     w.kind = WindowEvent::Kind::FocusLost;

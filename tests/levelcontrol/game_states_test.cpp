@@ -8,6 +8,7 @@
 
 #include "levelcontrol/level_fixture.h"
 #include "platform/localization/localization.h"
+#include "platform/services/application.h"
 
 namespace gw::testing {
 namespace {
@@ -37,6 +38,12 @@ const std::vector<Operation>& operations() {
         {"switchToPlayMode", [](GameControllerScript& g) { g.switchToPlayMode(); }},
         {"levelClearMenu(1)", [](GameControllerScript& g) { g.levelClearMenu(1); }},
         {"gameOverMenu(1)", [](GameControllerScript& g) { g.gameOverMenu(1); }},
+        {"toBackground", [](GameControllerScript&) { Application::get().pause(); }},
+        {"toBackgroundAndBack",
+         [](GameControllerScript&) {
+             Application::get().pause();
+             Application::get().resume();
+         }},
     };
     return ops;
 }
@@ -63,6 +70,9 @@ Expected expectedFor(const std::string& op, GameState from) {
     if (op == "switchToPlayMode") return from == S::isControlSelection ? Expected{S::isWaitForStart, -1} : same;
     if (op == "levelClearMenu(1)") return {from == S::isLevelClear ? S::isLoading : from, 1};
     if (op == "gameOverMenu(1)") return {from == S::isGameOver ? S::isLoading : from, 1};
+    // The app sent away pauses a level in play, and coming back leaves it paused.
+    if (op == "toBackground" || op == "toBackgroundAndBack")
+        return from == S::isGamePlay ? Expected{S::isPause, 0} : same;
     ADD_FAILURE() << "no expectation for " << op;
     return same;
 }
@@ -385,6 +395,26 @@ TEST_F(GameStates, PauseHoldsTimeAndResumeRestoresEveryControlButTheEngineButton
     rt.frame(1 / 60.f);
     EXPECT_FLOAT_EQ(Time::timeScale(), 1);
     EXPECT_FLOAT_EQ(AudioListener::volume(), 0.5f);
+}
+
+TEST_F(GameStates, GoingToTheBackgroundInPlayOpensThePauseDialogueThatAwaitsTheReturn) {
+    loadToPlay(2, LevelSpec{.sequence = {6}});
+    Application::get().pause();
+    EXPECT_EQ(lv.game->currentState, GameState::isPause);
+    EXPECT_TRUE(lv.game->IsAlreadyPaused);
+    EXPECT_TRUE(lv.pauseDialogue->activeSelf());
+    for (auto* c : lv.controls) EXPECT_FALSE(c->activeSelf()) << c->name();
+    EXPECT_FLOAT_EQ(AudioListener::volume(), 0);
+
+    Application::get().resume();
+    for (int i = 0; i < 5; ++i) rt.frame(1 / 60.f);
+    EXPECT_EQ(lv.game->currentState, GameState::isPause);
+    EXPECT_TRUE(lv.pauseDialogue->activeSelf());
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0);
+
+    lv.game->pauseElements(2);  // the player resumes
+    EXPECT_EQ(lv.game->currentState, GameState::isGamePlay);
+    EXPECT_FALSE(lv.pauseDialogue->activeSelf());
 }
 
 TEST_F(GameStates, ResumeHidesTheSlotsOfTheCurrentMachine) {

@@ -9,8 +9,9 @@
 // bulldozer) turns by skid steering instead of steered wheels.
 //
 // Inputs come either straight from `gasInput`, `brakeInput` and `steerInput` (scripts, `sim`), or
-// from the control scheme: once the input layer has fed the controls (setGasPedal, setTilt, ...),
-// each physics step maps them through the current scheme into the three inputs.
+// from the control scheme: once the input layer has fed the controls (the driving input of
+// platform/input/driving_input.h through feedControls, or setGasPedal, setTilt, ...), each physics
+// step maps them through the current scheme into the three inputs.
 #include <string>
 #include <vector>
 

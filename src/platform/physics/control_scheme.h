@@ -1,7 +1,8 @@
 #pragma once
 // The mobile control schemes of a vehicle and how each one turns what the player touches or tilts
-// into throttle, brake and steering. The input layer (buttons, the on-screen wheel, the
-// accelerometer) fills ControlInputs; the car controller maps them once per physics step.
+// into throttle, brake and steering. The input layer (DrivingInput: the on-screen pedals, buttons
+// and wheel, the keys, the accelerometer) fills ControlInputs; the car controller maps them once
+// per physics step.
 #include <span>
 
 #include "platform/field_codec.h"
@@ -24,6 +25,7 @@ struct ControlInputs {
     bool left = false, right = false;  // steering buttons (touch screen)
     float steeringWheelAngle = 0;      // degrees the on-screen wheel is turned, positive to the right
     float tilt = 0;                    // sideways device acceleration in g, positive tilted right
+    bool operator==(const ControlInputs&) const = default;
 };
 
 struct ControlTuning {
