@@ -172,6 +172,18 @@ bool compare(const Value& seen, const std::string& op, const Value& expected, st
     return false;
 }
 
+Outcome compareAgainst(Context& ctx, const Value& seen, const Word& op, const Word& expectedWord) {
+    if (!isCompareOp(op)) return Outcome::unevaluated("unknown comparison \"" + op + "\" (use == != < <= > >= ~=)");
+    std::string error;
+    auto expected = ctx.parseValue(expectedWord, error);
+    if (!expected) return Outcome::unevaluated(error);
+    Outcome o;
+    o.seen = show(seen);
+    o.holds = compare(seen, op, *expected, error);
+    if (!error.empty()) return Outcome::unevaluated(error);
+    return o;
+}
+
 std::string show(const Value& value) {
     using K = Value::Kind;
     switch (value.kind()) {

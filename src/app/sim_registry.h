@@ -97,6 +97,9 @@ std::vector<std::string> conditionWords();
 // ordering needs numbers.
 bool compare(const Value& seen, const std::string& op, const Value& expected, std::string& error);
 bool isCompareOp(const std::string& word);
+// The outcome of "OP VALUE" against what was seen: the VALUE word parsed in the context; an
+// unknown op or a VALUE that is no value leaves the line unevaluated with the reason.
+Outcome compareAgainst(Context& ctx, const Value& seen, const Word& op, const Word& expectedWord);
 
 // A value as a script line would show it: numbers, "strings", [x, y, z], objects by path.
 std::string show(const Value& value);

@@ -70,18 +70,6 @@ Result animatorCommand(Context& ctx, const Args& a) {
     return Result::success();
 }
 
-Outcome compareWith(Context& ctx, const Value& seen, const Word& op, const Word& expectedWord) {
-    if (!isCompareOp(op)) return Outcome::unevaluated("unknown comparison \"" + op + "\" (use == != < <= > >= ~=)");
-    std::string error;
-    auto expected = ctx.parseValue(expectedWord, error);
-    if (!expected) return Outcome::unevaluated(error);
-    Outcome o;
-    o.seen = show(seen);
-    o.holds = compare(seen, op, *expected, error);
-    if (!error.empty()) return Outcome::unevaluated(error);
-    return o;
-}
-
 Outcome animatorCondition(Context& ctx, const Args& a) {
     if (a.size() != 4) return Outcome::unevaluated(usage("animator PATH NAME OP VALUE"));
     std::string error;
@@ -104,7 +92,7 @@ Outcome animatorCondition(Context& ctx, const Args& a) {
             seen = Value(anim->isTriggerSet(a[1]));
             break;
     }
-    return compareWith(ctx, seen, a[2], a[3]);
+    return compareAgainst(ctx, seen, a[2], a[3]);
 }
 
 MaterialPtr materialAt(Context& ctx, const Word& target, std::string& error) {
@@ -248,7 +236,7 @@ Outcome materialCondition(Context& ctx, const Args& a) {
     if (!m) return Outcome::unevaluated(error);
     if (p == Prop::Float && !m->hasFloat(key))
         return Outcome::unevaluated("material \"" + m->name() + "\" has no number property \"" + key + "\"");
-    return compareWith(ctx, readProperty(*m, p, key), a[a.size() - 2], a.back());
+    return compareAgainst(ctx, readProperty(*m, p, key), a[a.size() - 2], a.back());
 }
 
 [[maybe_unused]] const bool registered = [] {

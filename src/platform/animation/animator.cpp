@@ -87,6 +87,31 @@ int Animator::findState(const AnimatorLayer& layer, std::string_view name) const
 void Animator::prepare() {
     ready_ = true;
     reported_.clear();
+    prepareParameters();
+    runs_.assign(layers_.size(), LayerRun{});
+    for (size_t l = 0; l < layers_.size(); ++l) {
+        AnimatorLayer& layer = layers_[l];
+        LayerRun& run = runs_[l];
+        std::string lw = "layer " + std::to_string(l) + " \"" + layer.name + "\": ";
+        prepareStates(layer, run, lw);
+        for (size_t t = 0; t < layer.transitions.size(); ++t) {
+            const AnimatorTransition& tr = layer.transitions[t];
+            std::string tw = lw + "transition " + std::to_string(t) + " (" + tr.from + " -> " + tr.to + "): ";
+            if (auto out = prepareTransition(layer, tr, tw)) run.transitions.push_back(std::move(*out));
+        }
+        if (!layer.defaultState.empty() && findState(layer, layer.defaultState) < 0)
+            reportOnce("prep:" + lw + "default",
+                       lw + "no default state \"" + layer.defaultState + "\"; the first state is used");
+    }
+    resetToDefaults();
+    for (size_t l = 0; l < carried_.size() && l < layers_.size(); ++l) {
+        int st = findState(layers_[l], carried_[l].first);
+        if (st >= 0) enter(runs_[l], st, carried_[l].second);
+    }
+    carried_.clear();
+}
+
+void Animator::prepareParameters() {
     params_.clear();
     for (size_t i = 0; i < parameters_.size(); ++i) {
         const AnimatorParameter& p = parameters_[i];
@@ -101,96 +126,84 @@ void Animator::prepare() {
         }
         params_.push_back({p.name, p.type, 0});
     }
+}
 
-    runs_.assign(layers_.size(), LayerRun{});
-    for (size_t l = 0; l < layers_.size(); ++l) {
-        AnimatorLayer& layer = layers_[l];
-        LayerRun& run = runs_[l];
-        std::string lw = "layer " + std::to_string(l) + " \"" + layer.name + "\": ";
-        for (size_t s = 0; s < layer.states.size(); ++s) {
-            AnimationClip& clip = layer.states[s];
-            for (auto& track : clip.tracks)
-                std::stable_sort(track.keys.begin(), track.keys.end(),
-                                 [](auto& a, auto& b) { return a.time < b.time; });
-            std::string sw = lw + "state " + std::to_string(s) + " \"" + clip.name + "\": ";
-            if (findState(layer, clip.name) != int(s))
-                reportOnce("prep:" + sw, sw + "another state of the layer has the same name; plays go to the first");
-            if (!clip.speedParameter.empty()) {
-                const Param* p = nullptr;
-                for (auto& q : params_)
-                    if (q.name == clip.speedParameter) p = &q;
-                if (!p || p->type != AnimatorParameterType::Float)
-                    reportOnce("prep:" + sw + "speed", sw + "speed parameter \"" + clip.speedParameter +
-                                                           "\" is not a float parameter of this animator");
-            }
-            for (size_t e = 0; e < clip.events.size(); ++e) {
-                const std::string& pn = clip.events[e].parameter;
-                if (!pn.empty() && !hasParameter(pn))
-                    reportOnce("prep:" + sw + "e" + std::to_string(e),
-                               sw + "event " + std::to_string(e) + " sets an unknown parameter \"" + pn + "\"");
-            }
-            ClipBinding binding;
-            binding.bind(clip, transform(), [&](const std::string& p) { reportOnce("prep:" + sw + p, sw + p); });
-            run.bindings.push_back(std::move(binding));
+void Animator::prepareStates(AnimatorLayer& layer, LayerRun& run, const std::string& lw) {
+    for (size_t s = 0; s < layer.states.size(); ++s) {
+        AnimationClip& clip = layer.states[s];
+        for (auto& track : clip.tracks)
+            std::stable_sort(track.keys.begin(), track.keys.end(), [](auto& a, auto& b) { return a.time < b.time; });
+        std::string sw = lw + "state " + std::to_string(s) + " \"" + clip.name + "\": ";
+        if (findState(layer, clip.name) != int(s))
+            reportOnce("prep:" + sw, sw + "another state of the layer has the same name; plays go to the first");
+        if (!clip.speedParameter.empty()) {
+            const Param* p = nullptr;
+            for (auto& q : params_)
+                if (q.name == clip.speedParameter) p = &q;
+            if (!p || p->type != AnimatorParameterType::Float)
+                reportOnce("prep:" + sw + "speed", sw + "speed parameter \"" + clip.speedParameter +
+                                                       "\" is not a float parameter of this animator");
         }
-        for (size_t t = 0; t < layer.transitions.size(); ++t) {
-            const AnimatorTransition& tr = layer.transitions[t];
-            std::string tw = lw + "transition " + std::to_string(t) + " (" + tr.from + " -> " + tr.to + "): ";
-            Transition out;
-            out.hasExitTime = tr.hasExitTime;
-            out.exitTime = tr.exitTime;
-            out.offset = tr.offset;
-            bool ok = true;
-            if (tr.from != "any" && (out.from = findState(layer, tr.from)) < 0) {
-                reportOnce("prep:" + tw, tw + "no state \"" + tr.from + "\" (or \"any\")");
-                ok = false;
-            }
-            if ((out.to = findState(layer, tr.to)) < 0) {
-                reportOnce("prep:" + tw + "to", tw + "no state \"" + tr.to + "\"");
-                ok = false;
-            }
-            if (tr.conditions.empty() && !tr.hasExitTime) {
-                reportOnce("prep:" + tw + "c", tw + "has neither conditions nor an exit time");
-                ok = false;
-            }
-            for (size_t c = 0; c < tr.conditions.size(); ++c) {
-                const AnimatorCondition& cond = tr.conditions[c];
-                std::string cw = tw + "condition " + std::to_string(c) + ": ";
-                int index = -1;
-                for (size_t i = 0; i < params_.size(); ++i)
-                    if (params_[i].name == cond.parameter) index = int(i);
-                if (index < 0) {
-                    reportOnce("prep:" + cw, cw + "no parameter \"" + cond.parameter + "\"");
-                    ok = false;
-                    continue;
-                }
-                AnimatorParameterType type = params_[size_t(index)].type;
-                bool flag = type == AnimatorParameterType::Bool || type == AnimatorParameterType::Trigger;
-                bool flagMode = cond.mode == ConditionMode::True || cond.mode == ConditionMode::False;
-                bool fits = flag ? flagMode
-                                 : (type == AnimatorParameterType::Int
-                                        ? !flagMode
-                                        : cond.mode == ConditionMode::Greater || cond.mode == ConditionMode::Less);
-                if (!fits) {
-                    reportOnce("prep:" + cw + "m", cw + "mode \"" + enumName(cond.mode) +
-                                                       "\" does not test a parameter of type " + enumName(type));
-                    ok = false;
-                    continue;
-                }
-                out.conditions.push_back({index, cond.mode, cond.threshold});
-            }
-            if (ok) run.transitions.push_back(std::move(out));
+        for (size_t e = 0; e < clip.events.size(); ++e) {
+            const std::string& pn = clip.events[e].parameter;
+            if (!pn.empty() && !hasParameter(pn))
+                reportOnce("prep:" + sw + "e" + std::to_string(e),
+                           sw + "event " + std::to_string(e) + " sets an unknown parameter \"" + pn + "\"");
         }
-        if (!layer.defaultState.empty() && findState(layer, layer.defaultState) < 0)
-            reportOnce("prep:" + lw + "default",
-                       lw + "no default state \"" + layer.defaultState + "\"; the first state is used");
+        ClipBinding binding;
+        binding.bind(clip, transform(), [&](const std::string& p) { reportOnce("prep:" + sw + p, sw + p); });
+        run.bindings.push_back(std::move(binding));
     }
-    resetToDefaults();
-    for (size_t l = 0; l < carried_.size() && l < layers_.size(); ++l) {
-        int st = findState(layers_[l], carried_[l].first);
-        if (st >= 0) enter(runs_[l], st, carried_[l].second);
+}
+
+std::optional<Animator::Transition> Animator::prepareTransition(const AnimatorLayer& layer,
+                                                                const AnimatorTransition& tr,
+                                                                const std::string& tw) const {
+    Transition out;
+    out.hasExitTime = tr.hasExitTime;
+    out.exitTime = tr.exitTime;
+    out.offset = tr.offset;
+    bool ok = true;
+    if (tr.from != "any" && (out.from = findState(layer, tr.from)) < 0) {
+        reportOnce("prep:" + tw, tw + "no state \"" + tr.from + "\" (or \"any\")");
+        ok = false;
     }
-    carried_.clear();
+    if ((out.to = findState(layer, tr.to)) < 0) {
+        reportOnce("prep:" + tw + "to", tw + "no state \"" + tr.to + "\"");
+        ok = false;
+    }
+    if (tr.conditions.empty() && !tr.hasExitTime) {
+        reportOnce("prep:" + tw + "c", tw + "has neither conditions nor an exit time");
+        ok = false;
+    }
+    for (size_t c = 0; c < tr.conditions.size(); ++c) {
+        const AnimatorCondition& cond = tr.conditions[c];
+        std::string cw = tw + "condition " + std::to_string(c) + ": ";
+        int index = -1;
+        for (size_t i = 0; i < params_.size(); ++i)
+            if (params_[i].name == cond.parameter) index = int(i);
+        if (index < 0) {
+            reportOnce("prep:" + cw, cw + "no parameter \"" + cond.parameter + "\"");
+            ok = false;
+            continue;
+        }
+        AnimatorParameterType type = params_[size_t(index)].type;
+        bool flag = type == AnimatorParameterType::Bool || type == AnimatorParameterType::Trigger;
+        bool flagMode = cond.mode == ConditionMode::True || cond.mode == ConditionMode::False;
+        bool fits = flag ? flagMode
+                         : (type == AnimatorParameterType::Int
+                                ? !flagMode
+                                : cond.mode == ConditionMode::Greater || cond.mode == ConditionMode::Less);
+        if (!fits) {
+            reportOnce("prep:" + cw + "m",
+                       cw + "mode \"" + enumName(cond.mode) + "\" does not test a parameter of type " + enumName(type));
+            ok = false;
+            continue;
+        }
+        out.conditions.push_back({index, cond.mode, cond.threshold});
+    }
+    if (!ok) return std::nullopt;
+    return out;
 }
 
 void Animator::resetToDefaults() {

@@ -145,6 +145,11 @@ private:
     void ensureReady();
     void invalidate();
     void prepare();  // checks the data and binds the tracks
+    void prepareParameters();
+    void prepareStates(AnimatorLayer& layer, LayerRun& run, const std::string& layerWhere);
+    // The transition as the run plays it; nothing when it names what the animator lacks.
+    std::optional<Transition> prepareTransition(const AnimatorLayer& layer, const AnimatorTransition& transition,
+                                                const std::string& where) const;
     void resetToDefaults();
     void enter(LayerRun& run, int state, float normalizedTime);
     void stepLayer(size_t layer, float dt);

@@ -264,7 +264,7 @@ NavigationPath NavigationMesh::findPath(Vec3 from, Vec3 to) const {
     NavigationPath out;
     const Grid& g = grid_;
     if (g.width == 0) return out;
-    int sx, sz, x, z;
+    int sx, sz;
     cellOf(from, sx, sz);
     bool startOnGround = g.open(sx, sz);
     if (!startOnGround && !nearestOpenCell(sx, sz, int(std::ceil(1.0f / g.cell)) + 1, sx, sz)) return out;
@@ -272,7 +272,31 @@ NavigationPath NavigationMesh::findPath(Vec3 from, Vec3 to) const {
     bool exactEnd = cellOf(to, gx, gz) && g.open(gx, gz);
     if (!exactEnd && !nearestOpenCell(gx, gz, std::max(g.width, g.depth), gx, gz)) return out;
 
-    // A* over the cells.
+    bool reached = false;
+    size_t end = searchCells(sx, sz, gx, gz, reached);
+    out.status = reached ? PathStatus::Complete : PathStatus::Partial;
+
+    std::vector<size_t> chain;
+    for (long i = long(end); i >= 0; i = from_[size_t(i)]) chain.push_back(size_t(i));
+    std::reverse(chain.begin(), chain.end());
+
+    std::vector<Vec3> points;
+    points.push_back(Vec3{from.x, centerOf(sx, sz).y, from.z});
+    size_t forced = 0;  // points up to this one stay: an agent just off the ground first steps on it
+    if (!startOnGround) {
+        points.push_back(centerOf(sx, sz));
+        forced = 1;
+    }
+    for (size_t i = 1; i + 1 < chain.size(); ++i)
+        points.push_back(centerOf(int(chain[i] % size_t(g.width)), int(chain[i] / size_t(g.width))));
+    Vec3 endCenter = centerOf(int(end % size_t(g.width)), int(end / size_t(g.width)));
+    points.push_back(reached && exactEnd ? Vec3{to.x, endCenter.y, to.z} : endCenter);
+    out.corners = straighten(points, forced);
+    return out;
+}
+
+size_t NavigationMesh::searchCells(int sx, int sz, int gx, int gz, bool& reached) const {
+    const Grid& g = grid_;
     ++search_;
     if (search_ == 0) {  // the stamp wrapped: start the scratch afresh
         std::fill(stamp_.begin(), stamp_.end(), 0);
@@ -293,7 +317,7 @@ NavigationPath NavigationMesh::findPath(Vec3 from, Vec3 to) const {
     open.push({heuristic(sx, sz), start});
     size_t best = start;
     float bestH = heuristic(sx, sz);
-    bool reached = false;
+    reached = false;
     static constexpr int dirs[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
     while (!open.empty()) {
         size_t cur = open.top().second;
@@ -308,11 +332,10 @@ NavigationPath NavigationMesh::findPath(Vec3 from, Vec3 to) const {
         }
         if (cur == goal) {
             reached = true;
-            break;
+            return goal;
         }
         for (auto& d : dirs) {
-            x = cx + d[0];
-            z = cz + d[1];
+            int x = cx + d[0], z = cz + d[1];
             if (!g.open(x, z)) continue;
             bool diagonal = d[0] != 0 && d[1] != 0;
             if (diagonal && (!g.open(cx + d[0], cz) || !g.open(cx, cz + d[1]))) continue;
@@ -329,40 +352,23 @@ NavigationPath NavigationMesh::findPath(Vec3 from, Vec3 to) const {
             open.push({c + heuristic(x, z), next});
         }
     }
-    size_t end = reached ? goal : best;
-    out.status = reached ? PathStatus::Complete : PathStatus::Partial;
+    return best;
+}
 
-    std::vector<size_t> chain;
-    for (long i = long(end); i >= 0; i = from_[size_t(i)]) chain.push_back(size_t(i));
-    std::reverse(chain.begin(), chain.end());
-
-    std::vector<Vec3> points;
-    Vec3 startPoint{from.x, centerOf(sx, sz).y, from.z};
-    points.push_back(startPoint);
-    size_t forced = 0;  // points up to this one stay: an agent just off the ground first steps on it
-    if (!startOnGround) {
-        points.push_back(centerOf(sx, sz));
-        forced = 1;
-    }
-    for (size_t i = 1; i + 1 < chain.size(); ++i)
-        points.push_back(centerOf(int(chain[i] % size_t(g.width)), int(chain[i] / size_t(g.width))));
-    Vec3 endCenter = centerOf(int(end % size_t(g.width)), int(end / size_t(g.width)));
-    points.push_back(reached && exactEnd ? Vec3{to.x, endCenter.y, to.z} : endCenter);
-
-    // Straighten: keep a corner only where skipping it would leave the ground.
-    out.corners.push_back(points[0]);
+std::vector<Vec3> NavigationMesh::straighten(const std::vector<Vec3>& points, size_t forced) const {
+    std::vector<Vec3> corners{points[0]};
     size_t anchor = 0;
     for (size_t k = 1; k <= forced && k < points.size(); ++k) {
-        out.corners.push_back(points[k]);
+        corners.push_back(points[k]);
         anchor = k;
     }
     for (size_t k = anchor + 2; k < points.size(); ++k)
         if (!clearCells(points[anchor].x, points[anchor].z, points[k].x, points[k].z)) {
-            out.corners.push_back(points[k - 1]);
+            corners.push_back(points[k - 1]);
             anchor = k - 1;
         }
-    if (points.size() > 1) out.corners.push_back(points.back());
-    return out;
+    if (points.size() > 1) corners.push_back(points.back());
+    return corners;
 }
 
 void NavigationMesh::afterUpdate() {

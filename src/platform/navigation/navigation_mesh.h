@@ -68,6 +68,12 @@ private:
     Vec3 centerOf(int x, int z) const;
     bool nearestOpenCell(int x, int z, int maxRadius, int& ox, int& oz) const;
     bool clearCells(float ax, float az, float bx, float bz) const;
+    // A* over the open cells from `start` towards the goal cell; the cell reached (the goal, or
+    // the one nearest it when the goal cannot be reached), with `from_` leading back to `start`.
+    size_t searchCells(int sx, int sz, int gx, int gz, bool& reached) const;
+    // The corners of a walk through `points`: a point stays only where skipping it would leave the
+    // ground; the first `forced` points after the start always stay.
+    std::vector<Vec3> straighten(const std::vector<Vec3>& points, size_t forced) const;
 
     std::vector<NavigationArea*> areas_;
     SteppedList<NavigationAgent> agents_;
