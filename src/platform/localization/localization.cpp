@@ -7,7 +7,6 @@
 #include "platform/prefs.h"
 #include "platform/runtime.h"
 #include "platform/scene_loader.h"
-#include "platform/ui/ui_text.h"
 
 namespace gw {
 
@@ -51,6 +50,7 @@ void Localization::setFolder(std::filesystem::path folder) {
     tables_.clear();
     unreadable_.clear();
     warned_.clear();
+    ++changes_;
 }
 
 std::filesystem::path Localization::folder() const {
@@ -94,7 +94,7 @@ bool Localization::setLanguage(std::string_view name) {
     }
     language_ = *it;
     Prefs::setInt(preferenceKey, int(it - known.begin()));
-    renderTexts();
+    ++changes_;
     return true;
 }
 
@@ -114,12 +114,6 @@ std::string Localization::text(std::string_view key, std::string_view where) {
 bool Localization::hasText(std::string_view key) {
     const StringTable* t = table(language_);
     return t && t->find(key);
-}
-
-void Localization::renderTexts() {
-    Runtime* rt = Runtime::current();
-    if (!rt) return;
-    for (UiText* text : rt->findObjectsOfType<UiText>(true)) text->refreshLocalized();
 }
 
 }  // namespace gw

@@ -36,6 +36,10 @@ public:
     std::string text(std::string_view key, std::string_view where = {});
     bool hasText(std::string_view key);  // in the current language's own table
 
+    // Counts the changes of language (and of the tables' folder) in any runtime, so that a text
+    // shown by key knows to look its key up again without the language knowing who shows texts.
+    static unsigned changes() { return changes_; }
+
     // The folder of the string tables; content/strings unless set. Setting it drops what was read.
     void setFolder(std::filesystem::path folder);
     std::filesystem::path folder() const;
@@ -43,13 +47,13 @@ public:
 
 private:
     const StringTable* table(const std::string& language);  // read on first use; null if unreadable
-    void renderTexts();
 
     std::string language_ = "English";
     std::filesystem::path folder_;
     std::map<std::string, StringTable> tables_;
-    std::set<std::string> unreadable_;  // tables already reported
-    std::set<std::string> warned_;      // "language/key" already reported missing
+    std::set<std::string> unreadable_;    // tables already reported
+    std::set<std::string> warned_;        // "language/key" already reported missing
+    static inline unsigned changes_ = 1;  // a text's first read always looks its key up
 };
 
 }  // namespace gw

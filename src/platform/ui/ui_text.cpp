@@ -1,7 +1,5 @@
 #include "platform/ui/ui_text.h"
 
-#include "platform/localization/localization.h"
-
 namespace gw {
 
 void UiText::setLocalizedKey(std::string key) {
@@ -9,8 +7,9 @@ void UiText::setLocalizedKey(std::string key) {
     refreshLocalized();
 }
 
-void UiText::refreshLocalized() {
+void UiText::refreshLocalized() const {
     if (localizedKey_.empty()) return;
+    seenLanguageChange_ = Localization::changes();
     text_ = Localization::get().text(localizedKey_, gameObject().path());
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/component.h"
 #include "platform/describe.h"
+#include "platform/localization/localization.h"
 #include "platform/math.h"
 
 namespace gw {
@@ -16,21 +17,29 @@ public:
     int fontSize = 14;
     bool raycastTarget = false;  // a caption on a button lets the touch through to the button
 
-    const std::string& text() const { return text_; }
-    void setText(std::string text) { text_ = std::move(text); }
+    // A text with a key follows the language: the first read after a change looks it up again.
+    const std::string& text() const {
+        if (!localizedKey_.empty() && seenLanguageChange_ != Localization::changes()) refreshLocalized();
+        return text_;
+    }
+    void setText(std::string text) {
+        text_ = std::move(text);
+        seenLanguageChange_ = Localization::changes();
+    }
     const std::string& localizedKey() const { return localizedKey_; }
     void setLocalizedKey(std::string key);  // renders the key's text at once
 
     // Looks the key up again in the current language (nothing without a key).
-    void refreshLocalized();
+    void refreshLocalized() const;
 
     void awake() override;
 
     static void describe(Describe<UiText>& d);
 
 private:
-    std::string text_;
+    mutable std::string text_;
     std::string localizedKey_;
+    mutable unsigned seenLanguageChange_ = 0;
 };
 
 }  // namespace gw
