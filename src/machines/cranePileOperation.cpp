@@ -1,6 +1,7 @@
 #include "machines/cranePileOperation.h"
 
 #include "levelcontrol/GameControllerScript.h"
+#include "objectives/DelayedEventQueue.h"
 #include "objectives/ObjectiveSupport.h"
 #include "platform/physics/chase_camera.h"
 #include "platform/physics/collider.h"
@@ -20,7 +21,7 @@ GameControllerScript* cranePileOperation::game(const char* forWhat) const {
 
 void cranePileOperation::onTriggerEnter(Collider& other) {
     if (!other.gameObject().compareTag(colliderTagName)) return;
-    if (isEventToCall) invoke("callEvent", eventCallDelay);
+    if (isEventToCall) scheduleEvent();
     if (isToActivate) support::setAllActive(toActivateObjects, true);
     support::setActive(toActivateObject, true);
     support::setActive(toDeactivateObject, false);
@@ -44,6 +45,17 @@ void cranePileOperation::onTriggerEnter(Collider& other) {
 }
 
 void cranePileOperation::callEvent() { eventToCall.invoke(); }
+
+// A place that hands on to a next objective removes itself with its parent at the end of this
+// frame, and its own scheduled calls with it: its event is then kept by the objectives' queue for
+// as long as that next objective lives, so that it is still raised.
+void cranePileOperation::scheduleEvent() {
+    GameObject* next = parkingObjectiveToBeActivated.get();
+    if (next && transform().parent())
+        DelayedEventQueue::get().schedule(next->transform(), eventToCall, eventCallDelay);
+    else
+        invoke("callEvent", eventCallDelay);
+}
 
 void cranePileOperation::describe(Describe<cranePileOperation>& d) {
     d.field("colliderTagName", &cranePileOperation::colliderTagName);

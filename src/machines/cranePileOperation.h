@@ -47,6 +47,7 @@ public:
 
 private:
     GameControllerScript* game(const char* forWhat) const;
+    void scheduleEvent();
 };
 
 }  // namespace gw
