@@ -302,6 +302,23 @@ TEST_F(CraneWithBeam, ABeamIsHookedCarriedRoundAndSetDownOnItsPlace) {
     EXPECT_LT(beam()->getComponent<RigidBody>()->velocity().length(), 0.1f) << "the beam lies still";
 }
 
+TEST_F(CraneWithBeam, TheBoomRaisesAndLowersWithTheBeamOnTheHook) {
+    setUpForLifting();
+    hold("HaulIn", 0.3f);
+    ASSERT_TRUE(crane->hookedLoad);
+    hold("Extend", 4);
+    EXPECT_TRUE(holdUntil(
+        "BoomUp", [&] { return boomAngle() > 71; }, 20))
+        << boomAngle();
+    float held = hookToBeam();
+    EXPECT_TRUE(holdUntil(
+        "BoomDown", [&] { return boomAngle() < 15; }, 20))
+        << boomAngle();
+    seconds(2);
+    EXPECT_NEAR(hookToBeam(), held, 0.05f);
+    EXPECT_LT(tilt(), 2);
+}
+
 TEST_F(CraneWithBeam, OnlyHaulingInTakesHoldOfTheBeam) {
     setUpForLifting();
     hold("PayOut", 0.5f);
@@ -324,6 +341,25 @@ TEST_F(CraneModes, TheCarrierStaysUprightWithTheBoomOutToEachSide) {
         EXPECT_LT(tilt(), 2) << "after quarter " << quarter;
         EXPECT_LT((vehicle->transform().position() - stood).length(), 0.1f);
     }
+}
+
+// After a round of work, left alone, nothing on the crane creeps, shakes or sinks.
+TEST_F(CraneModes, LeftAloneAfterWorkNothingMoves) {
+    setUpForLifting();
+    for (const char* b : {"BoomUp", "Extend", "TurnRight", "PayOut", "BoomDown", "TurnLeft", "Retract", "HaulIn"})
+        hold(b, 1.5f);
+    seconds(3);
+    float height = vehicle->transform().position().y;
+    std::vector<RigidBody*> bodies;
+    for (GameObject* go : {vehicle, body, arm1, arm4, hook, feet1, feet2})
+        bodies.push_back(go->getComponent<RigidBody>());
+    for (int i = 0; i < 4; ++i) {
+        seconds(1.25f);
+        for (RigidBody* b : bodies)
+            EXPECT_LT(b->velocity().length(), 0.05f) << b->gameObject().name() << " after " << (i + 1) * 1.25f << " s";
+    }
+    EXPECT_NEAR(vehicle->transform().position().y, height, 0.005f) << "the carrier does not sink";
+    EXPECT_LT(tilt(), 1);
 }
 
 }  // namespace
