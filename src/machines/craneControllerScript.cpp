@@ -276,32 +276,6 @@ void craneControllerScript::applyingConstraints(int val) {
 void craneControllerScript::fixedUpdate() {
     if (playerNeedsSomething) operate(canvasButtonValue);
     if (!hookedLoad) takeHoldOfLoad();
-    holdRopeLength();
-}
-
-// The rope's light links alone let a heavy hook, and a load on it, stretch the rope to the ground.
-// Once the hook hangs further from the sheave than the rope is long, a stiff one-sided spring
-// along the rope (critically damped, tuned to the hook and its load) pulls it back, and the boom
-// takes the same pull. A slack rope pulls nothing.
-void craneControllerScript::holdRopeLength() {
-    Rope* r = coilScript.get();
-    RigidBody* end = r ? r->endBody.get() : nullptr;
-    if (!end || end->isKinematic()) return;
-    Vec3 start = r->startPosition(), point = r->endPosition();
-    Vec3 span = point - start;
-    float d = span.length(), stretch = d - r->ropeLength();
-    if (stretch <= 0 || d < 1e-4f) return;
-    Vec3 along = span * (1 / d);
-    RigidBody* load = hookedLoad ? hookedLoad->getComponent<RigidBody>() : nullptr;
-    float loadMass = load ? load->mass() : 0;
-    float outwards = Vec3::dot(end->pointVelocity(point), along);
-    float perKilogram = ropeStiffness * ropeStiffness * stretch + 2 * ropeStiffness * outwards;
-    if (perKilogram <= 0) return;
-    // Each body takes its own share, so that the hook alone is never pulled for the load's mass.
-    end->addForceAtPosition(along * -(perKilogram * end->mass()), point);
-    if (load) load->addForce(along * -(perKilogram * loadMass));
-    float pull = perKilogram * (end->mass() + loadMass);
-    if (RigidBody* top = arm4RigidBody.get(); top && !top->isKinematic()) top->addForceAtPosition(along * pull, start);
 }
 
 float craneControllerScript::heading() const {
@@ -419,6 +393,7 @@ void craneControllerScript::takeHoldOfLoad() {
         joint->connectedBody = hookBody;
         hookJoint_ = joint;
         hookedLoad = &load;
+        if (Rope* r = coilScript.get()) r->endLoad = hit.rigidBody;
         hit.rigidBody->wakeUp();
         return;
     }
@@ -430,6 +405,7 @@ void craneControllerScript::releaseLoad() {
     if (FixedJoint* joint = hookJoint_.get()) destroy(joint);
     releasedLoad_ = load;
     hookedLoad = nullptr;
+    if (Rope* r = coilScript.get()) r->endLoad = nullptr;
     hookJoint_ = nullptr;
 }
 
@@ -483,7 +459,6 @@ void craneControllerScript::describe(Describe<craneControllerScript>& d) {
     d.field("loadTagName", &craneControllerScript::loadTagName);
     d.field("hookReach", &craneControllerScript::hookReach);
     d.field("hookedLoad", &craneControllerScript::hookedLoad);
-    d.field("ropeStiffness", &craneControllerScript::ropeStiffness);
     d.method("startOperating", &craneControllerScript::startOperating);
     d.method("stopOperating", &craneControllerScript::stopOperating);
     d.method("checkingPlayerStatus", &craneControllerScript::checkingPlayerStatus);

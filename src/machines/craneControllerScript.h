@@ -62,7 +62,6 @@ public:
     std::string loadTagName = "craneLoad";  // what the hook takes hold of
     float hookReach = 1;                    // metres below the hook's origin
     Ref<GameObject> hookedLoad;             // the load on the hook, if any
-    float ropeStiffness = 15;               // per second: how quickly a stretched rope pulls back
 
     static craneButtonEventHandler craneButtonEventPublisher;
 
@@ -96,7 +95,6 @@ private:
     void slideTelescope(Vec3 worldForce);
     void placeTelescope();
     void takeHoldOfLoad();
-    void holdRopeLength();
     void switchToOperating();
     void switchToDriving();
     void showOperationButtons(int last, bool on);
