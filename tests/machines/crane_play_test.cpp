@@ -5,6 +5,7 @@
 
 #include "crane_prefab.h"
 #include "machines/cranePileOperation.h"
+#include "platform/audio/audio_source.h"
 #include "platform/ui/ui_text.h"
 
 namespace gw::machines_test {
@@ -77,9 +78,14 @@ TEST_F(CraneModes, RaisingTheOutriggersHalfWayStaysOnThem) {
 }
 
 TEST_F(CraneModes, TheCarrierDrivesOnTheDriveButtonsAndNotOnItsOutriggers) {
+    float yaw = vehicle->transform().eulerAngles().y;
     press("Accelerate");
     seconds(3);
     EXPECT_GT(car->speed(), 5);
+    press("SteerLeft", 1);
+    seconds(2);
+    release(1);
+    EXPECT_LT(math::deltaAngle(yaw, vehicle->transform().eulerAngles().y), -10) << "steered to the left";
     release();
     EXPECT_TRUE(holdUntil(
         "Reverse", [&] { return car->speed() < 0.5f; }, 6))
@@ -109,7 +115,10 @@ TEST_F(CraneWithBanner, OutriggersAtSpeedShowTheWarningAndMoveNothing) {
     seconds(2);
     ASSERT_GE(car->speed(), 2);
     float before = footHeight();
-    hold("LowerOutriggers", 1);
+    press("LowerOutriggers");
+    EXPECT_TRUE(crane->feetLiftSound->isPlaying()) << "the lift sound plays all the same";
+    seconds(1);
+    release();
     EXPECT_TRUE(find("Banner")->activeSelf());
     EXPECT_EQ(find("BannerText")->getComponent<UiText>()->text(), "Speed Must Be Lower Than 2 km/h");
     EXPECT_NEAR(footHeight(), before, 1e-3);
