@@ -135,6 +135,17 @@ TEST(CraneRetract, EachHeadingRangeStartsAtItsAngle) {
     for (const HeadingCase& c : cases) EXPECT_EQ(craneControllerScript::retractForce(c.heading), c.force) << c.heading;
 }
 
+TEST_F(CraneController, ARetractPullsBackAlongTheBoomWhereverItPoints) {
+    setUpForLifting();
+    hold("BoomUp", 1);
+    for (float turn : {1.5f, 4.0f, 4.0f, 4.0f, 3.0f}) {  // headings about 30, 110, 190, 270, 330
+        hold("TurnRight", turn);
+        Vec3 boom = arm4->transform().right();
+        Vec3 pull = craneControllerScript::retractForce(crane->heading());
+        EXPECT_LT(Vec3::dot(pull, boom), -1) << "at heading " << crane->heading();
+    }
+}
+
 TEST_F(CraneController, TheHeadingReadsInZeroToThreeSixty) {
     setUpForLifting();
     hold("TurnLeft", 1);
@@ -232,6 +243,26 @@ TEST_F(CraneLesson, EachNewlyUsedCommandRevealsOneMoreButton) {
     crane->startOperating(7);
     crane->stopOperating();
     EXPECT_TRUE(shown("Menu")) << "never past the last button";
+}
+
+// A crane scene with nothing set: every button still presses and lets go, and the log names what
+// is missing.
+TEST(CraneBare, NothingSetIsReportedAndNothingBreaks) {
+    Log::clear();
+    ClassEventBase::resetAll();
+    Runtime rt;
+    auto* crane = rt.createObject("Crane")->addComponent<craneControllerScript>();
+    rt.runFrames(1, Time::fixedDeltaTime);
+    EXPECT_TRUE(Log::contains("arm4 is not set in the scene"));
+    EXPECT_TRUE(Log::contains("no rope in the scene"));
+    for (int command = 0; command <= 11; ++command) {
+        crane->startOperating(command);
+        rt.runFrames(2, Time::fixedDeltaTime);
+        crane->stopOperating();
+        rt.runFrames(30, Time::fixedDeltaTime);
+    }
+    crane->releaseLoad();
+    EXPECT_EQ(crane->CanvasbuttonsPressed.size(), 12u);
 }
 
 }  // namespace
