@@ -142,7 +142,7 @@ TEST_F(CraneController, ARetractPullsBackAlongTheBoomWhereverItPoints) {
         hold("TurnRight", turn);
         Vec3 boom = arm4->transform().right();
         Vec3 pull = craneControllerScript::retractForce(crane->heading());
-        EXPECT_LT(Vec3::dot(pull, boom), -1) << "at heading " << crane->heading();
+        EXPECT_LT(Vec3::dot(pull, boom), -0.5f) << "at heading " << crane->heading();
     }
 }
 

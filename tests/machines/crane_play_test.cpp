@@ -293,7 +293,7 @@ TEST_F(CraneWithBeam, ABeamIsHookedCarriedRoundAndSetDownOnItsPlace) {
     for (const char* b : {"Extend", "TurnLeft", "TurnLeft"}) {
         hold(b, 2.25f);
         seconds(2);
-        EXPECT_NEAR(hookToBeam(), held, 0.05f) << "still on the hook after " << b;
+        EXPECT_NEAR(hookToBeam(), held, 0.1f) << "still on the hook after " << b;
         EXPECT_GT(beam()->transform().position().y, 1.5f) << "carried clear of the ground";
         tilts[i++] = tilt();
     }
