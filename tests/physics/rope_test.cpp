@@ -97,5 +97,54 @@ TEST_F(Ropes, FrozenLinksAreLaidOutStraightByAnUpdate) {
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(rope->link(i)->transform().position().y, 10 - 2 * (i + 0.5f), 1e-3) << i;
 }
 
+// A heavy hook, and a load fixed under it, on a rope of light links: each case hangs at the rope's
+// length, however heavy, while a hook set on a floor with rope to spare is not lifted.
+struct HangCase {
+    const char* name;
+    float hookMass;
+    float loadMass;  // fixed under the hook; 0: none
+    float floor;     // height of a floor under the hook; below zero: none
+    float hangsAt;   // the hook's height once still
+};
+
+void PrintTo(const HangCase& c, std::ostream* os) { *os << c.name; }
+
+class RopeHangs : public PhysicsTest, public ::testing::WithParamInterface<HangCase> {};
+
+TEST_P(RopeHangs, TheHookHangsAtTheRopesLengthAndASlackRopePullsNothing) {
+    const HangCase& c = GetParam();
+    GameObject* jib = rt.createObject("jib");
+    jib->transform().setPosition({0, 10, 0});
+    if (c.floor >= 0) box("floor", {0, c.floor - 0.5f, 0}, {10, 1, 10});
+    RigidBody* hook =
+        box("hook", {0, std::max(5.7f, c.floor + 0.3f), 0}, {0.6f, 0.6f, 0.6f})->addComponent<RigidBody>();
+    hook->setMass(c.hookMass);
+    rt.beginCreation();
+    auto* rope = rt.createObject("rope")->addComponent<Rope>();
+    rope->startPoint = &jib->transform();
+    rope->endBody = hook;
+    rope->endAnchor = {0, 0.3f, 0};
+    rope->linkCount = 8;
+    rope->setRopeLength(4);
+    rt.endCreation();
+    if (c.loadMass > 0) {
+        RigidBody* load = dynamicBox("load", {0, 5.1f, 0}, {2, 0.3f, 0.4f}, c.loadMass);
+        load->gameObject().addComponent<FixedJoint>()->connectedBody = hook;
+        rope->endLoad = load;
+    }
+    seconds(5);
+    EXPECT_NEAR(hook->transform().position().y, c.hangsAt, 0.1f);
+    EXPECT_LT(hook->velocity().length(), 0.05f) << "and hangs still";
+    seconds(5);
+    EXPECT_NEAR(hook->transform().position().y, c.hangsAt, 0.1f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ropes, RopeHangs,
+                         ::testing::Values(HangCase{"LightHook", 5, 0, -1, 5.7f},
+                                           HangCase{"HeavyHook", 40, 0, -1, 5.7f},
+                                           HangCase{"HookWithALoad", 40, 150, -1, 5.7f},
+                                           HangCase{"SlackOnAFloor", 40, 0, 6.5f, 6.8f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace gw::physics_test

@@ -38,6 +38,8 @@ void Rope::describe(Describe<Rope>& d) {
     d.field("minLength", &Rope::minLength);
     d.field("maxLength", &Rope::maxLength);
     d.field("extensionSpeed", &Rope::extensionSpeed);
+    d.field("stiffness", &Rope::stiffness);
+    d.field("endLoad", &Rope::endLoad);
     d.property("extension", &Rope::extension, &Rope::setExtension);
     d.property("ropeLength", &Rope::ropeLength, &Rope::setRopeLength);
     d.method("updateRope", &Rope::updateRope);
@@ -111,6 +113,7 @@ void Rope::build() {
         anchorBody_ = top;
     }
 
+    top_ = top;
     joints_.clear();
     for (size_t i = 0; i < links_.size(); ++i) {
         RigidBody* rb = links_[i].get();
@@ -166,6 +169,33 @@ void Rope::updateRope() {
 void Rope::beforePhysicsStep(float) {
     if (!gameObject().activeInHierarchy()) return;
     if (std::fabs(ropeLength() - appliedLength_) > 1e-5f) applyLength();
+    holdLength();
+}
+
+void Rope::holdLength() {
+    RigidBody* end = endBody.get();
+    if (!end || end->isKinematic() || stiffness <= 0) return;
+    Vec3 start = startPosition(), point = endPosition();
+    Vec3 span = point - start;
+    float d = span.length(), stretch = d - ropeLength();
+    if (stretch <= 0 || d < 1e-4f) return;
+    Vec3 along = span * (1 / d);
+    float outwards = Vec3::dot(end->pointVelocity(point), along);
+    // A rope shortened at a stroke pulls as if stretched half a metre at most: the end body comes
+    // up at a few metres a second instead of being flung past the links.
+    constexpr float mostStretch = 0.5f;
+    float perKilogram = stiffness * stiffness * std::min(stretch, mostStretch) + 2 * stiffness * outwards;
+    if (perKilogram <= 0) return;
+    // Each body for its own mass: the end body pulled for its load as well would be over-damped
+    // into an explosion within a few steps.
+    float mass = end->mass();
+    end->addForceAtPosition(along * -(perKilogram * end->mass()), point);
+    if (RigidBody* load = endLoad.get(); load && !load->isKinematic()) {
+        load->addForce(along * -(perKilogram * load->mass()));
+        mass += load->mass();
+    }
+    if (RigidBody* top = top_.get(); top && !top->isKinematic())
+        top->addForceAtPosition(along * (perKilogram * mass), start);
 }
 
 Vec3 Rope::startPosition() const { return start().position(); }

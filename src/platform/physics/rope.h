@@ -7,6 +7,12 @@
 // The links are the children of the rope's object that carry a body, in child order; a rope
 // without any makes `linkCount` of them when it wakes. When the start point has no body above it,
 // the rope hangs from a small kinematic anchor that follows the start point.
+//
+// Light links alone stretch far under a heavy end body, so an end body further from the start
+// point than the rope is long is pulled back along the rope by a stiff, critically damped spring,
+// and the body the rope hangs from takes the same pull; a slack rope pulls nothing. A body hanging
+// on the end body (a load on the hook) is named in `endLoad`, so that it is pulled for its own
+// mass rather than dragging the end body down.
 #include <vector>
 
 #include "platform/component.h"
@@ -40,6 +46,8 @@ public:
     float minLength = 1;
     float maxLength = 20;
     float extensionSpeed = 1;  // metres per second, for whoever pays the rope out
+    float stiffness = 15;      // per second: how quickly a stretched rope pulls its end back; 0 none
+    Ref<RigidBody> endLoad;    // hangs on the end body, optional
 
     float extension() const { return extension_; }  // metres beyond minLength
     void setExtension(float metres);
@@ -61,6 +69,7 @@ public:
 private:
     void build();
     void applyLength();
+    void holdLength();
     float segment() const;
     Transform& start() const;
 
@@ -70,6 +79,7 @@ private:
     std::vector<Ref<BallJoint>> joints_;  // joint i holds link i to the one above
     Ref<BallJoint> endJoint_;
     Ref<RigidBody> anchorBody_;
+    Ref<RigidBody> top_;  // what the first link hangs from
     PhysicsWorld* world_ = nullptr;
 };
 
