@@ -58,6 +58,7 @@ GameObject* Runtime::createObject(std::string name, Scene* scene) {
     t->awoken_ = true;
     g->transform_ = t.get();
     g->components_.push_back(std::move(t));
+    Component::noteMembershipChange();
     g->refreshActiveInHierarchy(true);
     return g;
 }
@@ -217,6 +218,7 @@ GameObject* Runtime::instantiate(GameObject* original, Vec3 position, Quat rotat
         dst->transform_->localPosition_ = src->transform_->localPosition_;
         dst->transform_->localRotation_ = src->transform_->localRotation_;
         dst->transform_->localScale_ = src->transform_->localScale_;
+        ++dst->transform_->changes_;
         for (auto& c : src->components_) {
             if (c.get() == src->transform_ || c->isDestroyed()) continue;
             const TypeInfo* info = c->typeInfo();
@@ -231,6 +233,7 @@ GameObject* Runtime::instantiate(GameObject* original, Vec3 position, Quat rotat
             copy->gameObject_ = dst;
             copy->transform_ = dst->transform_;
             dst->components_.push_back(std::move(copy));
+            Component::noteMembershipChange();
             map[c.get()] = raw;
             pairs.emplace_back(c.get(), raw);
         }
@@ -303,6 +306,7 @@ void Runtime::destroy(Component* target, float delay) {
         return;
     }
     target->markDestroyed();
+    Component::noteMembershipChange();
     toDestroy_.push_back(target->lifeCell());
 }
 
@@ -354,6 +358,7 @@ void Runtime::destroyNow(GameObject* go) {
             Component* c = g->components_[i].get();
             bool wasAwake = c->awoken_;
             c->markDestroyed();
+            Component::noteMembershipChange();
             if (auto* s = dynamic_cast<Script*>(c)) stopEverythingOf(s);
             if (wasAwake) c->onDestroy();
         }
@@ -381,6 +386,7 @@ void Runtime::destroyComponentNow(Component* c) {
     GameObject* go = c->gameObject_;
     disableComponent(c);
     c->markDestroyed();
+    Component::noteMembershipChange();
     if (auto* s = dynamic_cast<Script*>(c)) stopEverythingOf(s);
     if (c->awoken_) c->onDestroy();
     if (auto* s = dynamic_cast<Script*>(c)) unregisterScript(s);

@@ -16,10 +16,14 @@ Vec3 safeDivide(Vec3 a, Vec3 b) {
 }  // namespace
 
 Vec3 Transform::position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
-void Transform::setPosition(Vec3 p) { localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p; }
+void Transform::setPosition(Vec3 p) {
+    localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+    ++changes_;
+}
 Quat Transform::rotation() const { return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_; }
 void Transform::setRotation(Quat q) {
     localRotation_ = (parent_ ? Quat::inverse(parent_->rotation()) * q : q).normalized();
+    ++changes_;
 }
 void Transform::setPositionAndRotation(Vec3 p, Quat q) {
     setPosition(p);
@@ -150,6 +154,7 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     else if (go.scene_) std::erase(go.scene_->roots_, &go);
 
     parent_ = newParent;
+    ++changes_;
     if (newParent) {
         newParent->children_.push_back(this);
         Scene* target = newParent->gameObject().scene_;

@@ -1,5 +1,6 @@
 #pragma once
 // Position, rotation and scale of a scene object, relative to its parent, and the hierarchy.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -13,13 +14,13 @@ enum class Space { Self, World };
 class Transform final : public Component {
 public:
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalPosition(Vec3 p) { localPosition_ = p, ++changes_; }
     Quat localRotation() const { return localRotation_; }
-    void setLocalRotation(Quat q) { localRotation_ = q.normalized(); }
+    void setLocalRotation(Quat q) { localRotation_ = q.normalized(), ++changes_; }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalScale(Vec3 s) { localScale_ = s, ++changes_; }
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void setLocalEulerAngles(Vec3 degrees) { localRotation_ = Quat::euler(degrees); }
+    void setLocalEulerAngles(Vec3 degrees) { localRotation_ = Quat::euler(degrees), ++changes_; }
 
     Vec3 position() const;
     void setPosition(Vec3 p);
@@ -61,6 +62,11 @@ public:
     bool isChildOf(const Transform* ancestor) const;
     int siblingIndex() const;
     void setSiblingIndex(int index);
+
+    // Goes up by one or more whenever the local pose, the local scale or the parent changes. The
+    // world pose of a transform without a parent is as it was while the count is unchanged (a
+    // child's also follows its parents').
+    std::uint32_t changes() const { return changes_; }
 
 private:
     friend class Runtime;
