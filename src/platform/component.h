@@ -54,13 +54,6 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool enabledCalled_ = false;  // onEnable delivered and not yet matched by onDisable
-
-protected:
-    // Bumped by components that others watch for changes (a transform's pose): a watcher that saw
-    // the same count has nothing to re-read. It sits in what would otherwise be padding.
-    std::uint32_t changes_ = 0;
-
-private:
     GameObject* gameObject_ = nullptr;
     Transform* transform_ = nullptr;  // the object's own, at hand for scripts' per-frame work
     const TypeInfo* type_ = nullptr;

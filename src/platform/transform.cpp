@@ -77,9 +77,20 @@ Mat4 Transform::localToWorldMatrix() const {
     return parent_ ? parent_->localToWorldMatrix() * local : local;
 }
 
+std::vector<Transform*>& Transform::childList() {
+    if (!children_) children_ = std::make_unique<std::vector<Transform*>>();
+    return *children_;
+}
+
+const std::vector<Transform*>& Transform::noChildren() {
+    static const std::vector<Transform*> none;
+    return none;
+}
+
 Transform* Transform::child(int index) const {
-    if (index < 0 || index >= int(children_.size())) return nullptr;
-    return children_[size_t(index)];
+    const auto& list = children();
+    if (index < 0 || index >= int(list.size())) return nullptr;
+    return list[size_t(index)];
 }
 
 Transform* Transform::find(std::string_view path) const {
@@ -88,7 +99,7 @@ Transform* Transform::find(std::string_view path) const {
         size_t slash = path.find('/');
         std::string_view part = path.substr(0, slash);
         const Transform* next = nullptr;
-        for (Transform* c : at->children_)
+        for (Transform* c : at->children())
             if (c->gameObject().name() == part && !c->gameObject().isDestroyed()) {
                 next = c;
                 break;
@@ -113,8 +124,8 @@ bool Transform::isChildOf(const Transform* ancestor) const {
 }
 
 int Transform::siblingIndex() const {
-    const auto& list = parent_ ? parent_->children_ : std::vector<Transform*>{};
     if (parent_) {
+        const auto& list = parent_->children();
         auto it = std::find(list.begin(), list.end(), this);
         return int(it - list.begin());
     }
@@ -126,7 +137,7 @@ int Transform::siblingIndex() const {
 
 void Transform::setSiblingIndex(int index) {
     if (parent_) {
-        auto& list = parent_->children_;
+        auto& list = parent_->childList();
         std::erase(list, this);
         index = std::clamp(index, 0, int(list.size()));
         list.insert(list.begin() + index, this);
@@ -150,13 +161,13 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     Vec3 worldScale = lossyScale();
 
     GameObject& go = gameObject();
-    if (parent_) std::erase(parent_->children_, this);
+    if (parent_) std::erase(parent_->childList(), this);
     else if (go.scene_) std::erase(go.scene_->roots_, &go);
 
     parent_ = newParent;
     ++changes_;
     if (newParent) {
-        newParent->children_.push_back(this);
+        newParent->childList().push_back(this);
         Scene* target = newParent->gameObject().scene_;
         if (target != go.scene_) {
             // The whole subtree moves into the new parent's scene.
@@ -165,7 +176,7 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
                 Transform* t = stack.back();
                 stack.pop_back();
                 t->gameObject().scene_ = target;
-                for (Transform* c : t->children_) stack.push_back(c);
+                for (Transform* c : t->children()) stack.push_back(c);
             }
         }
     } else if (go.scene_) {

@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of a scene object, relative to its parent, and the hierarchy.
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -54,9 +55,9 @@ public:
     // worldPositionStays keeps the world pose (the local pose is recomputed); otherwise the local
     // pose is kept and the object moves with its new parent.
     void setParent(Transform* newParent, bool worldPositionStays = true);
-    int childCount() const { return int(children_.size()); }
+    int childCount() const { return int(children().size()); }
     Transform* child(int index) const;  // null when out of range
-    const std::vector<Transform*>& children() const { return children_; }
+    const std::vector<Transform*>& children() const { return children_ ? *children_ : noChildren(); }
     Transform* find(std::string_view path) const;  // "child/grandchild", by name
     Transform* root();
     bool isChildOf(const Transform* ancestor) const;
@@ -71,11 +72,18 @@ public:
 private:
     friend class Runtime;
     friend class GameObject;
+    std::vector<Transform*>& childList();  // made on first use
+    static const std::vector<Transform*>& noChildren();
+
+    // What a frame reads and writes, the local pose and its count of changes, fills the second
+    // cache line of the object (transforms are 128-byte blocks on 64-byte lines, object.cpp); the
+    // children, rarely walked, are kept apart.
+    Transform* parent_ = nullptr;
+    std::uint32_t changes_ = 0;
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_ = Vec3::one();
-    Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    std::unique_ptr<std::vector<Transform*>> children_;
 };
 
 }  // namespace gw

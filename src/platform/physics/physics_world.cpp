@@ -144,7 +144,7 @@ struct ColliderRecord {
     Vec3 scale{1, 1, 1};
     Vec3 lastPos;  // last pose given to the stand-alone object
     Quat lastRot;
-    TransformSeen posed;  // when the stand-alone object was last given its pose
+    TransformSeen posed;                             // when the stand-alone object was last given its pose
     btTransform local = btTransform::getIdentity();  // pose in the owner's frame, for compound children
     bool ownerDirty = true;
     bool shapeDirty = true;
@@ -172,7 +172,7 @@ struct BodyRecord {
     std::vector<ColliderRecord*> triggers;
     Vec3 com;  // the body frame's offset from the object's origin, in the object's axes, world units
     Vec3 scale{1, 1, 1};
-    Vec3 inertia;  // principal inertia before the rotation freezes
+    Vec3 inertia;       // principal inertia before the rotation freezes
     bool dirty = true;  // shape, mass or flags to rebuild
     int builtConstraints = 0;
     int generation = 0;  // bumps each time the Bullet body is remade
@@ -1549,8 +1549,10 @@ struct PhysicsWorld::Impl {
                 Vec3 p = fromBt(w.getOrigin()) - q * b.com;
                 Transform& t = *b.transform;
                 t.setPositionAndRotation(p, q);
-                if (t.parent()) notePose(b, t.position(), t.rotation());
-                else notePose(b, t.localPosition(), t.localRotation());
+                if (t.parent())
+                    notePose(b, t.position(), t.rotation());
+                else
+                    notePose(b, t.localPosition(), t.localRotation());
             }
             rb.velocity_ = fromBt(bt.getLinearVelocity());
             rb.angularVelocity_ = fromBt(bt.getAngularVelocity());
