@@ -1541,7 +1541,15 @@ struct PhysicsWorld::Impl {
                 continue;
             }
             bool active = bt.isActive();
-            if (active || (i < wasActive.size() && wasActive[i])) {
+            bool wasAwake = i < wasActive.size() && wasActive[i];
+            if (!active && !wasAwake && b.quietAt == steps - 1 && b.rebuiltAt != steps) {
+                // Asleep for a second step running: Bullet holds a sleeping body at rest, and the
+                // component mirrors that since the last step (anything that changes it wakes the
+                // body or rebuilds it).
+                b.quietAt = steps;
+                continue;
+            }
+            if (active || wasAwake) {
                 if (b.body->constraints_ & RigidBody::FreezeRotation)
                     bt.setAngularVelocity(toBt(withoutFrozenTurn(b, fromBt(bt.getAngularVelocity()))));
                 const btTransform& w = bt.getWorldTransform();
@@ -1557,7 +1565,7 @@ struct PhysicsWorld::Impl {
             rb.velocity_ = fromBt(bt.getLinearVelocity());
             rb.angularVelocity_ = fromBt(bt.getAngularVelocity());
             rb.sleeping_ = !active;
-            bool sleptThrough = !active && i < wasActive.size() && !wasActive[i] && b.rebuiltAt != steps;
+            bool sleptThrough = !active && !wasAwake && b.rebuiltAt != steps;
             b.quietAt = sleptThrough ? steps : -1;
         }
     }
