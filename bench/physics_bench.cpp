@@ -1,8 +1,11 @@
-// Physics step cost: a thousand boxes resting on a ground slab, through our layer and through
-// Bullet alone on the same scene with the same settings; and one truck driving on flat ground.
+// Physics step cost: a thousand boxes through our layer and through Bullet alone on the same scene
+// with the same settings; and one truck driving on flat ground. The boxes are in one of three
+// states: resting on a ground slab and kept awake (every contact solved each step), resting and
+// asleep (the layer's own walk over bodies that do nothing is what shows), or falling freely
+// (every pose changes every step, with no contact to solve).
 //
 // `ourLayerAgainstBullet` steps both scenes in turn within one run and reports their times and
-// the ratio (the target: our layer at most 1.15 times Bullet alone).
+// the ratio (the target, in each state: our layer at most 1.15 times Bullet alone).
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -25,7 +28,7 @@ constexpr int boxCount = 1000;
 constexpr int rowLength = 40;  // 40 x 25 boxes, 1.5 m apart
 constexpr float spacing = 1.5f;
 constexpr float step = Time::fixedDeltaTime;
-constexpr int settleSteps = 100;
+constexpr int settleSteps = 100;  // at least; boxes that may sleep settle until they all do
 
 Vec3 boxPlace(int i) {
     return {(float(i % rowLength) - rowLength * 0.5f) * spacing, 0.5f, (float(i / rowLength) - 12.5f) * spacing};
@@ -34,22 +37,38 @@ Vec3 boxPlace(int i) {
 // Bullet's damping for our default angular drag, as the layer maps it.
 float angularDamping() { return float(1 - std::pow(1 / (1 + double(step) * 0.05), 1 / double(step))); }
 
-// The scene through our layer. The boxes never sleep, so that each step solves every contact.
+enum Boxes { RestingAwake, Asleep, Falling };
+
+// Falling boxes start high above nothing and never land; the others settle on the slab first.
+bool hasGround(Boxes kind) { return kind != Falling; }
+bool maySleep(Boxes kind) { return kind == Asleep; }
+Vec3 startPlace(Boxes kind, int i) { return boxPlace(i) + Vec3(0, kind == Falling ? 100.0f : 0.0f, 0); }
+
+// The scene through our layer.
 struct LayerScene {
     Runtime rt;
     PhysicsWorld& world = PhysicsWorld::of(rt);
-    LayerScene(bool canSleep) {
-        GameObject* ground = rt.createObject("ground");
-        ground->transform().setPosition({0, -0.5f, 0});
-        ground->addComponent<BoxCollider>()->setSize({100, 1, 100});
+    std::vector<RigidBody*> bodies;
+    explicit LayerScene(Boxes kind) {
+        if (hasGround(kind)) {
+            GameObject* ground = rt.createObject("ground");
+            ground->transform().setPosition({0, -0.5f, 0});
+            ground->addComponent<BoxCollider>()->setSize({100, 1, 100});
+        }
         for (int i = 0; i < boxCount; ++i) {
             GameObject* go = rt.createObject("box");
-            go->transform().setPosition(boxPlace(i));
+            go->transform().setPosition(startPlace(kind, i));
             go->addComponent<BoxCollider>();
             RigidBody* rb = go->addComponent<RigidBody>();
-            if (!canSleep) rb->setSleepThreshold(0);
+            if (!maySleep(kind)) rb->setSleepThreshold(0);
+            bodies.push_back(rb);
         }
-        for (int i = 0; i < settleSteps; ++i) world.physicsStep(step);
+        if (hasGround(kind))
+            for (int i = 0; i < settleSteps || (maySleep(kind) && i < 10 * settleSteps && sleeping() < boxCount); ++i)
+                world.physicsStep(step);
+    }
+    int sleeping() const {
+        return int(std::count_if(bodies.begin(), bodies.end(), [](RigidBody* b) { return b->isSleeping(); }));
     }
 };
 
@@ -64,7 +83,8 @@ struct RawScene {
     btCollisionObject ground;
     std::vector<std::unique_ptr<btBoxShape>> shapes;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
-    explicit RawScene(bool canSleep) {
+    bool withGround;
+    explicit RawScene(Boxes kind) : withGround(hasGround(kind)) {
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setForceUpdateAllAabbs(false);
         ground.setCollisionShape(&groundShape);
@@ -72,58 +92,76 @@ struct RawScene {
         ground.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
         ground.setFriction(0.6f);
         ground.forceActivationState(ISLAND_SLEEPING);
-        world.addCollisionObject(&ground, 2, -1 ^ 2);
+        if (withGround) world.addCollisionObject(&ground, 2, -1 ^ 2);
         for (int i = 0; i < boxCount; ++i) {
             shapes.push_back(std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f)));
             btVector3 inertia;
             shapes.back()->calculateLocalInertia(1, inertia);
             btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shapes.back().get(), inertia);
             auto body = std::make_unique<btRigidBody>(info);
-            Vec3 p = boxPlace(i);
+            Vec3 p = startPlace(kind, i);
             body->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
             body->setFlags(0);
             body->setFriction(0.6f);
             body->setDamping(0, angularDamping());
-            float threshold = canSleep ? 0.05f : 0;
+            float threshold = maySleep(kind) ? 0.05f : 0;
             body->setSleepingThresholds(threshold, threshold);
             world.addRigidBody(body.get(), 1, -1);
             bodies.push_back(std::move(body));
         }
-        for (int i = 0; i < settleSteps; ++i) world.stepSimulation(step, 0, step);
+        if (withGround)
+            for (int i = 0; i < settleSteps || (maySleep(kind) && i < 10 * settleSteps && sleeping() < boxCount); ++i)
+                world.stepSimulation(step, 0, step);
     }
     ~RawScene() {
         for (auto& b : bodies) world.removeRigidBody(b.get());
-        world.removeCollisionObject(&ground);
+        if (withGround) world.removeCollisionObject(&ground);
+    }
+    int sleeping() const {
+        return int(std::count_if(bodies.begin(), bodies.end(), [](auto& b) { return !b->isActive(); }));
     }
 };
 
+// The boxes are in the state the run is named for, in both scenes.
+bool boxesAsNamed(benchmark::State& state, Boxes kind, int sleeping) {
+    int expected = kind == Asleep ? boxCount : 0;
+    if (sleeping == expected) return true;
+    state.SkipWithError("the boxes are not in the state the run is named for");
+    return false;
+}
+
+// state.range(0): the boxes' state (resting awake, asleep, falling).
 void ourLayerStep(benchmark::State& state) {
-    LayerScene scene(false);
+    auto kind = Boxes(state.range(0));
+    LayerScene scene(kind);
     for (auto _ : state) scene.world.physicsStep(step);
     state.SetItemsProcessed(state.iterations() * boxCount);
+    boxesAsNamed(state, kind, scene.sleeping());
 }
-BENCHMARK(ourLayerStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ourLayerStep)->DenseRange(RestingAwake, Falling)->ArgName("boxes")->Unit(benchmark::kMicrosecond);
 
 void bulletAloneStep(benchmark::State& state) {
-    RawScene scene(false);
+    auto kind = Boxes(state.range(0));
+    RawScene scene(kind);
     for (auto _ : state) scene.world.stepSimulation(step, 0, step);
     state.SetItemsProcessed(state.iterations() * boxCount);
+    boxesAsNamed(state, kind, scene.sleeping());
 }
-BENCHMARK(bulletAloneStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bulletAloneStep)->DenseRange(RestingAwake, Falling)->ArgName("boxes")->Unit(benchmark::kMicrosecond);
 
 // Both in turn, in blocks of steps, so that both see the same machine state; reports each one's
 // median time per step over the blocks and the ratio of the medians (the machine may be shared:
-// the median shrugs off the blocks another process got in the way of). state.range(0): whether
-// the boxes may fall asleep.
+// the median shrugs off the blocks another process got in the way of). state.range(0): the boxes'
+// state (resting awake, asleep, falling).
 double median(std::vector<double> v) {
     std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
     return v[v.size() / 2];
 }
 
 void ourLayerAgainstBullet(benchmark::State& state) {
-    bool canSleep = state.range(0) != 0;
-    LayerScene ours(canSleep);
-    RawScene raw(canSleep);
+    auto kind = Boxes(state.range(0));
+    LayerScene ours(kind);
+    RawScene raw(kind);
     using Clock = std::chrono::steady_clock;
     std::vector<double> oursBlocks, rawBlocks;
     constexpr int block = 10;
@@ -137,15 +175,15 @@ void ourLayerAgainstBullet(benchmark::State& state) {
         oursBlocks.push_back(std::chrono::duration<double>(t2 - t1).count() / block);
         state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
     }
+    if (!boxesAsNamed(state, kind, ours.sleeping()) || !boxesAsNamed(state, kind, raw.sleeping())) return;
     double r = median(rawBlocks), o = median(oursBlocks);
     state.counters["bullet_us"] = r * 1e6;
     state.counters["ours_us"] = o * 1e6;
     state.counters["ratio"] = o / r;
 }
 BENCHMARK(ourLayerAgainstBullet)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("canSleep")
+    ->DenseRange(RestingAwake, Falling)
+    ->ArgName("boxes")
     ->UseManualTime()
     ->MinTime(5)
     ->Unit(benchmark::kMillisecond);

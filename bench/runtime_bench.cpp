@@ -1,8 +1,12 @@
 // Frame cost of the runtime: many live scripts, and many pending scheduled calls and routines.
 // The bare loop below does the scripts' work through plain virtual calls; it is the floor the
-// frame loop is measured against.
+// frame loop is measured against. `frameAgainstBareLoop` runs both in turn within one run and
+// reports their times and the ratio (the target: at most 2 times the bare loop for 10,000
+// scripts, at most 2.5 times for 100,000).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -12,7 +16,7 @@
 namespace gw {
 namespace {
 
-constexpr int scriptCount = 10000;
+constexpr int scriptCount = 10000;  // unless the run says how many (state.range(0))
 constexpr float frameTime = 1.0f / 60.0f;
 
 // Adds the frame time to a field and writes it to its transform's local x.
@@ -30,14 +34,21 @@ public:
 };
 GW_REGISTER(DriftingScript);
 
-void frameWithScripts(benchmark::State& state) {
+struct DriftingScene {
     Runtime rt;
-    for (int i = 0; i < scriptCount; ++i) rt.createObject("drifter")->addComponent<DriftingScript>();
-    rt.frame(frameTime);  // everything started
-    for (auto _ : state) rt.frame(frameTime);
-    state.SetItemsProcessed(state.iterations() * scriptCount);
+    explicit DriftingScene(int count) {
+        for (int i = 0; i < count; ++i) rt.createObject("drifter")->addComponent<DriftingScript>();
+        rt.frame(frameTime);  // everything started
+    }
+};
+
+void frameWithScripts(benchmark::State& state) {
+    int count = int(state.range(0));
+    DriftingScene scene(count);
+    for (auto _ : state) scene.rt.frame(frameTime);
+    state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(frameWithScripts)->Unit(benchmark::kMicrosecond);
+BENCHMARK(frameWithScripts)->Arg(scriptCount)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // The same work without the runtime: one heap object per behaviour and one per pose, a virtual
 // call each, the frame time read from a shared clock.
@@ -68,21 +79,73 @@ private:
     float travelled_ = 0;
 };
 
-void bareVirtualLoop(benchmark::State& state) {
+struct BareScene {
     BareClock clock;
     std::vector<std::unique_ptr<BarePose>> poses;
     std::vector<std::unique_ptr<BareBehaviour>> behaviours;
-    for (int i = 0; i < scriptCount; ++i) {
-        poses.push_back(std::make_unique<BarePose>());
-        behaviours.push_back(std::make_unique<BareDrifter>(&clock, poses.back().get()));
+    explicit BareScene(int count) {
+        for (int i = 0; i < count; ++i) {
+            poses.push_back(std::make_unique<BarePose>());
+            behaviours.push_back(std::make_unique<BareDrifter>(&clock, poses.back().get()));
+        }
     }
-    for (auto _ : state) {
+    void frame() {
         for (auto& b : behaviours) b->update();
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * scriptCount);
+};
+
+void bareVirtualLoop(benchmark::State& state) {
+    int count = int(state.range(0));
+    BareScene scene(count);
+    for (auto _ : state) scene.frame();
+    state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(bareVirtualLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bareVirtualLoop)->Arg(scriptCount)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// Both in turn, in blocks of frames, so that both see the same machine state; reports each one's
+// median time per frame over the blocks and the ratio of the medians (the machine may be shared:
+// the median shrugs off the blocks another process got in the way of). state.range(0): how many
+// scripts.
+double median(std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+void frameAgainstBareLoop(benchmark::State& state) {
+    int count = int(state.range(0));
+    DriftingScene ours(count);
+    BareScene bare(count);
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> oursBlocks, bareBlocks;
+    constexpr int block = 10;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        for (int i = 0; i < block; ++i) bare.frame();
+        auto t1 = Clock::now();
+        for (int i = 0; i < block; ++i) ours.rt.frame(frameTime);
+        auto t2 = Clock::now();
+        bareBlocks.push_back(std::chrono::duration<double>(t1 - t0).count() / block);
+        oursBlocks.push_back(std::chrono::duration<double>(t2 - t1).count() / block);
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+    }
+    // Both did the same work: every script moved its transform as far as the bare loop its pose.
+    auto* first = ours.rt.findObjectOfType<DriftingScript>();
+    if (!first || first->transform().localPosition().x <= 0 || bare.poses.front()->localPosition.x <= 0) {
+        state.SkipWithError("the scripts did not run");
+        return;
+    }
+    double b = median(bareBlocks), o = median(oursBlocks);
+    state.counters["bare_us"] = b * 1e6;
+    state.counters["ours_us"] = o * 1e6;
+    state.counters["ratio"] = o / b;
+}
+BENCHMARK(frameAgainstBareLoop)
+    ->Arg(scriptCount)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->MinTime(3)
+    ->Unit(benchmark::kMillisecond);
 
 // The same bare loop, but over the engine's own transforms (made by the runtime, so laid out as
 // the scripts' are) and reading the frame time through Time: what is left between this and the

@@ -1,6 +1,7 @@
 #pragma once
 // A piece of data or behaviour attached to a scene object. Built-in engine components and game
 // scripts both derive from it; the runtime calls the lifecycle hooks below.
+#include <cstdint>
 #include <string>
 
 #include "platform/object.h"
@@ -40,6 +41,11 @@ public:
 
     bool hasAwoken() const { return awoken_; }
 
+    // Counts every component joining or leaving an object, or marked for destruction, anywhere: a
+    // cache of what components an object has (say, whether any script is there to hear a hook)
+    // holds while this count stays the same.
+    static std::uint64_t membershipChanges() { return membershipChanges_; }
+
 private:
     friend class GameObject;
     friend class Runtime;
@@ -51,6 +57,9 @@ private:
     GameObject* gameObject_ = nullptr;
     Transform* transform_ = nullptr;  // the object's own, at hand for scripts' per-frame work
     const TypeInfo* type_ = nullptr;
+
+    static void noteMembershipChange() { ++membershipChanges_; }
+    static inline std::uint64_t membershipChanges_ = 0;
 };
 
 }  // namespace gw

@@ -57,6 +57,7 @@ Component* GameObject::addComponent(std::unique_ptr<Component> component) {
     c->transform_ = transform_;
     if (!c->type_) c->type_ = TypeRegistry::find(std::type_index(typeid(*c)));
     components_.push_back(std::move(component));
+    Component::noteMembershipChange();
     runtime_->onComponentAdded(c);
     return c;
 }

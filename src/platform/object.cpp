@@ -28,6 +28,7 @@ constexpr bool pooled = true;
 constexpr std::size_t granule = 16;
 constexpr std::size_t largest = 1024;  // bigger objects go straight to the heap
 constexpr std::size_t chunkBytes = 64 * 1024;
+constexpr std::size_t lineBytes = 64;
 constexpr std::size_t classCount = largest / granule + 1;
 
 struct Pools {
@@ -58,7 +59,9 @@ void* Object::operator new(std::size_t size) {
     }
     std::size_t bytes = c * granule;
     if (std::size_t(p.end[c] - p.cursor[c]) < bytes) {
-        p.cursor[c] = static_cast<char*>(::operator new(chunkBytes));
+        // On a cache line: the blocks of a size that is a multiple of it then all start on one, and
+        // the hot fields of a type sit where its layout puts them (see transform.h).
+        p.cursor[c] = static_cast<char*>(::operator new(chunkBytes, std::align_val_t(lineBytes)));
         p.end[c] = p.cursor[c] + chunkBytes;
     }
     void* out = p.cursor[c];

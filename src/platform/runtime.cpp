@@ -9,9 +9,15 @@
 
 namespace gw {
 
+void Runtime::makeCurrent(Runtime* r) {
+    current_ = r;
+    Time::deltaTime_ = r ? &r->clock_.deltaTime : &Time::idleDeltaTime_;
+    Time::inFixedStep_ = r ? &r->clock_.inFixedStep : &Time::idleInFixedStep_;
+}
+
 Runtime::Runtime() : sceneManager_(*this) {
     previous_ = current_;
-    current_ = this;
+    makeCurrent(this);
     survivors_ = std::make_unique<Scene>();
     survivors_->name_ = "DontDestroyOnLoad";
     survivors_->special_ = true;
@@ -34,7 +40,7 @@ Runtime::~Runtime() {
         o->markDestroyed();
     }
     objects_.clear();
-    if (current_ == this) current_ = previous_;
+    if (current_ == this) makeCurrent(previous_);
 }
 
 
@@ -58,6 +64,7 @@ GameObject* Runtime::createObject(std::string name, Scene* scene) {
     t->awoken_ = true;
     g->transform_ = t.get();
     g->components_.push_back(std::move(t));
+    Component::noteMembershipChange();
     g->refreshActiveInHierarchy(true);
     return g;
 }
@@ -70,27 +77,84 @@ GameObject* Runtime::createObject(std::string name, Transform* parent) {
 
 void Runtime::registerComponent(Component* c) {
     auto* s = dynamic_cast<Script*>(c);
-    if (!s) return;
-    const TypeInfo* t = c->typeInfo();
-    const bool listed[ScriptListCount] = {true, !t || t->hasUpdate, !t || t->hasLateUpdate, !t || t->hasFixedUpdate};
-    for (int l = 0; l < ScriptListCount; ++l) {
-        if (!listed[l]) continue;
-        s->listIndex_[l] = unsigned(scripts_[l].size());
-        scripts_[l].push_back(s);
-    }
+    if (!s || s->registered_) return;
+    s->registered_ = true;
+    s->serial_ = nextScriptSerial_++;
+    s->listIndex_ = unsigned(allScripts_.size());
+    allScripts_.push_back(s);
 }
 
 void Runtime::unregisterScript(Script* s) {
-    for (int l = 0; l < ScriptListCount; ++l) {
-        auto& list = scripts_[l];
-        size_t i = s->listIndex_[l];
-        if (i < list.size() && list[i] == s) {
-            list[i] = nullptr;
-            scriptsHaveHoles_ = true;
-        }
+    size_t i = s->listIndex_;
+    if (i < allScripts_.size() && allScripts_[i] == s) {
+        allScripts_[i] = nullptr;
+        scriptsHaveHoles_ = true;
     }
+    s->registered_ = false;
+    refreshDispatch(s);
     // A hole, not an erase: startPending may be walking this list right now.
     std::replace(pendingStart_.begin(), pendingStart_.end(), s, static_cast<Script*>(nullptr));
+}
+
+void Runtime::refreshDispatch(Script* s) {
+    bool wanted = s->registered_ && s->started_ && s->enabledCalled_;
+    if (wanted == s->dispatched_) return;
+    s->dispatched_ = wanted;
+    const TypeInfo* t = s->typeInfo();
+    const bool has[ScriptListCount] = {!t || t->hasUpdate, !t || t->hasLateUpdate, !t || t->hasFixedUpdate};
+    for (int l = 0; l < ScriptListCount; ++l)
+        if (has[l]) wanted ? scripts_[l].join(s) : scripts_[l].leave(s);
+}
+
+namespace {
+template <class Entries>
+auto placeOf(Entries& entries, unsigned long long serial) {
+    return std::lower_bound(entries.begin(), entries.end(), serial,
+                            [](const auto& e, unsigned long long n) { return e.serial < n; });
+}
+}  // namespace
+
+void Runtime::HookList::join(Script* s) {
+    auto it = placeOf(entries, s->serial_);
+    // Back before the list was tidied: into its old place.
+    for (auto hole = it; hole != entries.end() && hole->serial == s->serial_; ++hole)
+        if (!hole->script) {
+            hole->script = s;
+            return;
+        }
+    if (walking == notWalking) {
+        joining.push_back({s, s->serial_});
+        return;
+    }
+    size_t at = size_t(it - entries.begin());
+    entries.insert(it, {s, s->serial_});
+    if (at <= walking) ++walking;  // its place is behind the walk: called from the next one
+}
+
+void Runtime::HookList::leave(Script* s) {
+    for (auto it = placeOf(entries, s->serial_); it != entries.end() && it->serial == s->serial_; ++it)
+        if (it->script == s) {
+            it->script = nullptr;
+            holes = true;
+            return;
+        }
+    std::erase_if(joining, [s](const Entry& e) { return e.script == s; });
+}
+
+void Runtime::HookList::tidy() {
+    if (holes) {
+        std::erase_if(entries, [](const Entry& e) { return !e.script; });
+        holes = false;
+    }
+    if (joining.empty()) return;
+    auto bySerial = [](const Entry& a, const Entry& b) { return a.serial < b.serial; };
+    std::sort(joining.begin(), joining.end(), bySerial);
+    size_t before = entries.size();
+    entries.insert(entries.end(), joining.begin(), joining.end());
+    joining.clear();
+    // Mostly the newest scripts, which go at the end as they are.
+    if (before > 0 && entries[before - 1].serial > entries[before].serial)
+        std::inplace_merge(entries.begin(), entries.begin() + long(before), entries.end(), bySerial);
 }
 
 void Runtime::onComponentAdded(Component* c) {
@@ -154,8 +218,10 @@ void Runtime::deactivate(GameObject* go) {
 void Runtime::enableComponent(Component* c) {
     if (c->enabledCalled_ || !c->enabled_ || !c->awoken_ || !c->gameObject_->activeInHierarchy_) return;
     c->enabledCalled_ = true;
+    auto* s = dynamic_cast<Script*>(c);
+    if (s) refreshDispatch(s);
     c->onEnable();
-    if (auto* s = dynamic_cast<Script*>(c); s && !s->started_ && !s->pendingStart_) {
+    if (s && !s->started_ && !s->pendingStart_) {
         s->pendingStart_ = true;
         pendingStart_.push_back(s);
     }
@@ -164,8 +230,10 @@ void Runtime::enableComponent(Component* c) {
 void Runtime::disableComponent(Component* c) {
     if (!c->enabledCalled_) return;
     c->enabledCalled_ = false;
+    auto* s = dynamic_cast<Script*>(c);
+    if (s) refreshDispatch(s);
     c->onDisable();
-    if (auto* s = dynamic_cast<Script*>(c)) stopEverythingOf(s);
+    if (s) stopEverythingOf(s);
 }
 
 void Runtime::stopEverythingOf(Script* s) {
@@ -217,6 +285,7 @@ GameObject* Runtime::instantiate(GameObject* original, Vec3 position, Quat rotat
         dst->transform_->localPosition_ = src->transform_->localPosition_;
         dst->transform_->localRotation_ = src->transform_->localRotation_;
         dst->transform_->localScale_ = src->transform_->localScale_;
+        ++dst->transform_->changes_;
         for (auto& c : src->components_) {
             if (c.get() == src->transform_ || c->isDestroyed()) continue;
             const TypeInfo* info = c->typeInfo();
@@ -231,10 +300,11 @@ GameObject* Runtime::instantiate(GameObject* original, Vec3 position, Quat rotat
             copy->gameObject_ = dst;
             copy->transform_ = dst->transform_;
             dst->components_.push_back(std::move(copy));
+            Component::noteMembershipChange();
             map[c.get()] = raw;
             pairs.emplace_back(c.get(), raw);
         }
-        for (Transform* child : src->transform_->children_)
+        for (Transform* child : src->transform_->children())
             if (!child->gameObject().isDestroyed()) self(self, &child->gameObject(), dst->transform_);
         return dst;
     };
@@ -303,6 +373,7 @@ void Runtime::destroy(Component* target, float delay) {
         return;
     }
     target->markDestroyed();
+    Component::noteMembershipChange();
     toDestroy_.push_back(target->lifeCell());
 }
 
@@ -324,7 +395,7 @@ void Runtime::dontDestroyOnLoad(GameObject* target) {
         Transform* t = stack.back();
         stack.pop_back();
         t->gameObject().scene_ = survivors_.get();
-        for (Transform* c : t->children_) stack.push_back(c);
+        for (Transform* c : t->children()) stack.push_back(c);
     }
     survivors_->roots_.push_back(target);
 }
@@ -338,7 +409,8 @@ void Runtime::destroyNow(GameObject* go) {
         Transform* t = stack.back();
         stack.pop_back();
         all.push_back(&t->gameObject());
-        for (auto it = t->children_.rbegin(); it != t->children_.rend(); ++it) stack.push_back(*it);
+        const auto& children = t->children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
     }
     for (GameObject* g : all) {
         g->beingDestroyed_ = true;
@@ -354,12 +426,13 @@ void Runtime::destroyNow(GameObject* go) {
             Component* c = g->components_[i].get();
             bool wasAwake = c->awoken_;
             c->markDestroyed();
+            Component::noteMembershipChange();
             if (auto* s = dynamic_cast<Script*>(c)) stopEverythingOf(s);
             if (wasAwake) c->onDestroy();
         }
     // A hook may have parented new objects under the dying ones: they go with them.
     for (size_t i = 0; i < all.size(); ++i) {
-        auto children = all[i]->transform_->children_;
+        auto children = all[i]->transform_->children();
         for (Transform* c : children)
             if (!c->gameObject().beingDestroyed_) destroyNow(&c->gameObject());
     }
@@ -368,7 +441,7 @@ void Runtime::destroyNow(GameObject* go) {
     for (GameObject* g : all) {
         Transform* t = g->transform_;
         if (t->parent_ && !t->parent_->gameObject().beingDestroyed_) {
-            std::erase(t->parent_->children_, t);
+            std::erase(t->parent_->childList(), t);
             t->parent_ = nullptr;
         } else if (!t->parent_ && g->scene_) {
             std::erase(g->scene_->roots_, g);
@@ -381,6 +454,7 @@ void Runtime::destroyComponentNow(Component* c) {
     GameObject* go = c->gameObject_;
     disableComponent(c);
     c->markDestroyed();
+    Component::noteMembershipChange();
     if (auto* s = dynamic_cast<Script*>(c)) stopEverythingOf(s);
     if (c->awoken_) c->onDestroy();
     if (auto* s = dynamic_cast<Script*>(c)) unregisterScript(s);
@@ -513,6 +587,7 @@ void Runtime::startPending() {
         s->pendingStart_ = false;
         if (s->started_ || s->isDestroyed() || !s->isActiveAndEnabled()) continue;
         s->started_ = true;
+        refreshDispatch(s);
         s->start();
     }
     pendingStart_.clear();
@@ -520,7 +595,7 @@ void Runtime::startPending() {
 
 void Runtime::frame(float realDeltaSeconds) {
     Runtime* outer = current_;
-    current_ = this;
+    makeCurrent(this);
     ++clock_.frameCount;
     inFrame_ = true;
 
@@ -536,13 +611,8 @@ void Runtime::frame(float realDeltaSeconds) {
         if (systems_[i]) systems_[i]->beginFrame();
 
     // One per-frame hook on every started script of a list that is enabled and active (onEnable
-    // delivered and not yet taken back). The list may grow meanwhile; new scripts wait for start.
-    auto callEach = [](std::vector<Script*>& list, auto hook) {
-        for (size_t i = 0; i < list.size(); ++i) {
-            Script* s = list[i];
-            if (s && s->started_ && s->enabledCalled_) hook(s);
-        }
-    };
+    // delivered and not yet taken back): the lists hold only those. New scripts wait for start.
+    auto callEach = [](HookList& list, auto hook) { list.callEach(hook); };
 
     clock_.fixedAccumulator += dt;
     while (clock_.fixedAccumulator >= Time::fixedDeltaTime - 1e-7) {
@@ -572,18 +642,15 @@ void Runtime::frame(float realDeltaSeconds) {
     flushDestruction();
 
     if (scriptsHaveHoles_) {
-        for (int l = 0; l < ScriptListCount; ++l) {
-            auto& list = scripts_[l];
-            std::erase(list, nullptr);
-            for (size_t i = 0; i < list.size(); ++i) list[i]->listIndex_[l] = unsigned(i);
-        }
+        std::erase(allScripts_, nullptr);
+        for (size_t i = 0; i < allScripts_.size(); ++i) allScripts_[i]->listIndex_ = unsigned(i);
         scriptsHaveHoles_ = false;
     }
     for (size_t i = 0; i < systems_.size(); ++i)
         if (systems_[i]) systems_[i]->endFrame();
     inFrame_ = false;
     settleSystems();
-    current_ = outer ? outer : this;
+    makeCurrent(outer ? outer : this);
 }
 
 void Runtime::runFrames(int count, float realDeltaSeconds) {
@@ -664,11 +731,12 @@ void Runtime::startRoutine(Script* owner, std::string name, Routine routine) {
     routines_[index].running = true;
     // Run at once to the first wait, timed by this runtime's clock even when called from outside
     // its frame while another runtime is the current one.
-    Runtime* outer = std::exchange(current_, this);
+    Runtime* outer = current_;
+    makeCurrent(this);
     ++routineWalks_;
     h.resume();
     --routineWalks_;
-    current_ = outer;
+    makeCurrent(outer);
     RoutineEntry& e = routines_[index];
     e.running = false;
     if (h.done() || e.stopped) retireRoutine(e);
@@ -820,7 +888,7 @@ int Runtime::sendMessage(GameObject* target, std::string_view method, const Valu
 void Runtime::setApplicationPaused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
-    auto& all = scripts_[AllScripts];  // holes, not erasures, while this walks it
+    auto& all = allScripts_;  // holes, not erasures, while this walks it
     for (size_t i = 0; i < all.size(); ++i)
         if (Script* s = all[i]; s && !s->isDestroyed() && s->isActiveAndEnabled()) s->onApplicationPause(paused);
 }

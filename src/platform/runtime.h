@@ -176,9 +176,35 @@ private:
         bool running = false;    // being resumed right now (guards against stopping from inside)
         bool stopped = false;
     };
-    // Scripts by the per-frame hooks they have, each list in creation order. A destroyed script
-    // leaves a null hole, compacted at the end of the frame.
-    enum ScriptList { AllScripts, UpdateScripts, LateUpdateScripts, FixedUpdateScripts, ScriptListCount };
+    // The scripts one per-frame hook is called on: those started, enabled and active whose type has
+    // the hook, in creation order (by serial), so that a frame's walk only calls. A script that
+    // stops leaves a hole, filled again if it comes back before the list is tidied at the start of
+    // a walk. One that joins while the list is walked takes its place at once (and is called in
+    // that walk if its place is still ahead); otherwise it waits in `joining` for the next walk.
+    struct HookList {
+        struct Entry {
+            Script* script;  // null: a hole
+            unsigned long long serial;
+        };
+        static constexpr size_t notWalking = ~size_t(0);
+        std::vector<Entry> entries;
+        std::vector<Entry> joining;
+        size_t walking = notWalking;  // the entry being called
+        bool holes = false;
+
+        void join(Script* s);
+        void leave(Script* s);
+        void tidy();  // before a walk: holes out, joiners in
+        template <class Hook>
+        void callEach(Hook hook) {
+            size_t outer = walking;
+            if (outer == notWalking) tidy();
+            for (walking = 0; walking < entries.size(); ++walking)
+                if (Script* s = entries[walking].script) hook(s);
+            walking = outer;
+        }
+    };
+    enum ScriptList { UpdateScripts, LateUpdateScripts, FixedUpdateScripts, ScriptListCount };
     struct DelayedDestroy {
         std::shared_ptr<Object*> cell;
         double due;
@@ -186,6 +212,8 @@ private:
 
     void registerComponent(Component* c);
     void unregisterScript(Script* s);
+    void refreshDispatch(Script* s);  // joins or leaves the hook lists as it starts, stops, goes
+    static void makeCurrent(Runtime* r);
     void onComponentAdded(Component* c);
     void activate(GameObject* go);  // activeInHierarchy became true
     void deactivate(GameObject* go);  // activeInHierarchy became false
@@ -207,7 +235,9 @@ private:
 
     Clock clock_;
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Script*> scripts_[ScriptListCount];
+    std::vector<Script*> allScripts_;  // in creation order; a destroyed one leaves a hole till the frame ends
+    HookList scripts_[ScriptListCount];
+    unsigned long long nextScriptSerial_ = 1;
     std::vector<Script*> pendingStart_;
     bool scriptsHaveHoles_ = false;
     std::vector<std::unique_ptr<Scene>> scenes_;

@@ -51,7 +51,10 @@ private:
     friend class Runtime;
     bool started_ = false;
     bool pendingStart_ = false;
-    unsigned listIndex_[4] = {};  // place in each of the runtime's script lists
+    bool registered_ = false;        // known to the runtime, not yet unregistered
+    bool dispatched_ = false;        // in the runtime's per-hook lists (started, enabled and active)
+    unsigned listIndex_ = 0;         // place in the runtime's list of all scripts
+    unsigned long long serial_ = 0;  // creation order, which the per-hook lists keep
 };
 
 }  // namespace gw

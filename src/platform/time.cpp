@@ -14,7 +14,6 @@ const Clock& clock() {
 }
 }  // namespace
 
-float Time::deltaTime() { return clock().inFixedStep ? fixedDeltaTime : clock().deltaTime; }
 float Time::unscaledDeltaTime() { return clock().unscaledDeltaTime; }
 float Time::time() { return float(clock().time); }
 float Time::unscaledTime() { return float(clock().unscaledTime); }

@@ -7,7 +7,8 @@ class Time {
 public:
     static constexpr float fixedDeltaTime = 0.02f;
 
-    static float deltaTime();
+    // Inline and without a look-up: scripts read it every frame, thousands of times.
+    static float deltaTime() { return *inFixedStep_ ? fixedDeltaTime : *deltaTime_; }
     static float unscaledDeltaTime();
     static float time();          // game seconds since start
     static float unscaledTime();  // real seconds since start
@@ -17,6 +18,14 @@ public:
     static void setTimeScale(float scale);  // negative values are clamped to 0
     static long long frameCount();
     static bool inFixedStep();
+
+private:
+    friend class Runtime;
+    // The current runtime's clock, kept pointing at it by the runtime (an idle clock when none).
+    static constexpr float idleDeltaTime_ = 0;
+    static constexpr bool idleInFixedStep_ = false;
+    static inline const float* deltaTime_ = &idleDeltaTime_;
+    static inline const bool* inFixedStep_ = &idleInFixedStep_;
 };
 
 }  // namespace gw

@@ -16,10 +16,14 @@ Vec3 safeDivide(Vec3 a, Vec3 b) {
 }  // namespace
 
 Vec3 Transform::position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
-void Transform::setPosition(Vec3 p) { localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p; }
+void Transform::setPosition(Vec3 p) {
+    localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+    ++changes_;
+}
 Quat Transform::rotation() const { return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_; }
 void Transform::setRotation(Quat q) {
     localRotation_ = (parent_ ? Quat::inverse(parent_->rotation()) * q : q).normalized();
+    ++changes_;
 }
 void Transform::setPositionAndRotation(Vec3 p, Quat q) {
     setPosition(p);
@@ -73,9 +77,20 @@ Mat4 Transform::localToWorldMatrix() const {
     return parent_ ? parent_->localToWorldMatrix() * local : local;
 }
 
+std::vector<Transform*>& Transform::childList() {
+    if (!children_) children_ = std::make_unique<std::vector<Transform*>>();
+    return *children_;
+}
+
+const std::vector<Transform*>& Transform::noChildren() {
+    static const std::vector<Transform*> none;
+    return none;
+}
+
 Transform* Transform::child(int index) const {
-    if (index < 0 || index >= int(children_.size())) return nullptr;
-    return children_[size_t(index)];
+    const auto& list = children();
+    if (index < 0 || index >= int(list.size())) return nullptr;
+    return list[size_t(index)];
 }
 
 Transform* Transform::find(std::string_view path) const {
@@ -84,7 +99,7 @@ Transform* Transform::find(std::string_view path) const {
         size_t slash = path.find('/');
         std::string_view part = path.substr(0, slash);
         const Transform* next = nullptr;
-        for (Transform* c : at->children_)
+        for (Transform* c : at->children())
             if (c->gameObject().name() == part && !c->gameObject().isDestroyed()) {
                 next = c;
                 break;
@@ -109,8 +124,8 @@ bool Transform::isChildOf(const Transform* ancestor) const {
 }
 
 int Transform::siblingIndex() const {
-    const auto& list = parent_ ? parent_->children_ : std::vector<Transform*>{};
     if (parent_) {
+        const auto& list = parent_->children();
         auto it = std::find(list.begin(), list.end(), this);
         return int(it - list.begin());
     }
@@ -122,7 +137,7 @@ int Transform::siblingIndex() const {
 
 void Transform::setSiblingIndex(int index) {
     if (parent_) {
-        auto& list = parent_->children_;
+        auto& list = parent_->childList();
         std::erase(list, this);
         index = std::clamp(index, 0, int(list.size()));
         list.insert(list.begin() + index, this);
@@ -146,12 +161,13 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     Vec3 worldScale = lossyScale();
 
     GameObject& go = gameObject();
-    if (parent_) std::erase(parent_->children_, this);
+    if (parent_) std::erase(parent_->childList(), this);
     else if (go.scene_) std::erase(go.scene_->roots_, &go);
 
     parent_ = newParent;
+    ++changes_;
     if (newParent) {
-        newParent->children_.push_back(this);
+        newParent->childList().push_back(this);
         Scene* target = newParent->gameObject().scene_;
         if (target != go.scene_) {
             // The whole subtree moves into the new parent's scene.
@@ -160,7 +176,7 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
                 Transform* t = stack.back();
                 stack.pop_back();
                 t->gameObject().scene_ = target;
-                for (Transform* c : t->children_) stack.push_back(c);
+                for (Transform* c : t->children()) stack.push_back(c);
             }
         }
     } else if (go.scene_) {

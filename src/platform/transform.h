@@ -1,5 +1,7 @@
 #pragma once
 // Position, rotation and scale of a scene object, relative to its parent, and the hierarchy.
+#include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -13,13 +15,13 @@ enum class Space { Self, World };
 class Transform final : public Component {
 public:
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalPosition(Vec3 p) { localPosition_ = p, ++changes_; }
     Quat localRotation() const { return localRotation_; }
-    void setLocalRotation(Quat q) { localRotation_ = q.normalized(); }
+    void setLocalRotation(Quat q) { localRotation_ = q.normalized(), ++changes_; }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalScale(Vec3 s) { localScale_ = s, ++changes_; }
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void setLocalEulerAngles(Vec3 degrees) { localRotation_ = Quat::euler(degrees); }
+    void setLocalEulerAngles(Vec3 degrees) { localRotation_ = Quat::euler(degrees), ++changes_; }
 
     Vec3 position() const;
     void setPosition(Vec3 p);
@@ -53,23 +55,35 @@ public:
     // worldPositionStays keeps the world pose (the local pose is recomputed); otherwise the local
     // pose is kept and the object moves with its new parent.
     void setParent(Transform* newParent, bool worldPositionStays = true);
-    int childCount() const { return int(children_.size()); }
+    int childCount() const { return int(children().size()); }
     Transform* child(int index) const;  // null when out of range
-    const std::vector<Transform*>& children() const { return children_; }
+    const std::vector<Transform*>& children() const { return children_ ? *children_ : noChildren(); }
     Transform* find(std::string_view path) const;  // "child/grandchild", by name
     Transform* root();
     bool isChildOf(const Transform* ancestor) const;
     int siblingIndex() const;
     void setSiblingIndex(int index);
 
+    // Goes up by one or more whenever the local pose, the local scale or the parent changes. The
+    // world pose of a transform without a parent is as it was while the count is unchanged (a
+    // child's also follows its parents').
+    std::uint32_t changes() const { return changes_; }
+
 private:
     friend class Runtime;
     friend class GameObject;
+    std::vector<Transform*>& childList();  // made on first use
+    static const std::vector<Transform*>& noChildren();
+
+    // What a frame reads and writes, the local pose and its count of changes, fills the second
+    // cache line of the object (transforms are 128-byte blocks on 64-byte lines, object.cpp); the
+    // children, rarely walked, are kept apart.
+    Transform* parent_ = nullptr;
+    std::uint32_t changes_ = 0;
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_ = Vec3::one();
-    Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    std::unique_ptr<std::vector<Transform*>> children_;
 };
 
 }  // namespace gw

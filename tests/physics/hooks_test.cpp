@@ -271,5 +271,106 @@ TEST_F(Hooks, AHandlerThatDestroysTheOtherSideIsSafe) {
     EXPECT_EQ(count("zone:triggerStay probe"), 0);
 }
 
+// Whether anyone listens to a pair is kept from step to step; scripts that come or go later are
+// heard (or fall silent) from the next step on, whichever object of the pair they are on.
+TEST_F(Hooks, ScriptsThatComeOrGoLaterAreHeardFromTheNextStep) {
+    enum class Change { AddToZone, AddToBodysObject, AddThenRemove, AddAfterItJoinsABody };
+    const struct {
+        Change change;
+        const char* label;
+        int staysAfter;  // stays heard in the three steps after the change
+    } cases[] = {{Change::AddToZone, "zone", 3},
+                 {Change::AddToBodysObject, "carrier", 3},
+                 {Change::AddThenRemove, "zone", 0},
+                 {Change::AddAfterItJoinsABody, "carrier", 3}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        journal().clear();
+        Runtime local;
+        PhysicsWorld& w = PhysicsWorld::of(local);
+        GameObject* zone = local.createObject("zone");
+        zone->addComponent<BoxCollider>()->setSize({4, 4, 4});
+        zone->getComponent<Collider>()->setTrigger(true);
+        // The probe's collider sits on a child of the body's object.
+        GameObject* carrier = local.createObject("carrier");
+        GameObject* probe = local.createObject("probe", &carrier->transform());
+        probe->addComponent<SphereCollider>()->setRadius(0.5f);
+        if (c.change != Change::AddAfterItJoinsABody) carrier->addComponent<RigidBody>()->setKinematic(true);
+        local.runFrames(3, Time::fixedDeltaTime);
+        EXPECT_TRUE(journal().empty());
+        HookRecorder* ears = nullptr;
+        auto listen = [&](GameObject* go) {
+            ears = go->addComponent<HookRecorder>();
+            ears->label = c.label;
+        };
+        switch (c.change) {
+            case Change::AddToZone: listen(zone); break;
+            case Change::AddToBodysObject: listen(carrier); break;
+            case Change::AddThenRemove:
+                listen(zone);
+                local.destroy(ears);
+                break;
+            case Change::AddAfterItJoinsABody:
+                listen(carrier);  // nothing to hear yet: the carrier has no body, the probe stands alone
+                local.runFrames(1, Time::fixedDeltaTime);
+                carrier->addComponent<RigidBody>()->setKinematic(true);
+                local.runFrames(1, Time::fixedDeltaTime);  // it enters, now on the carrier's body
+                journal().clear();
+                break;
+        }
+        local.runFrames(3, Time::fixedDeltaTime);
+        std::string stay = std::string(c.label) + (c.change == Change::AddToZone || c.change == Change::AddThenRemove
+                                                       ? ":triggerStay probe"
+                                                       : ":triggerStay zone");
+        EXPECT_EQ(count(stay), c.staysAfter);
+        EXPECT_EQ(int(journal().size()), c.staysAfter) << "an enter or exit where the pair only went on";
+        EXPECT_EQ(w.stepCount(), c.change == Change::AddAfterItJoinsABody ? 8 : 6);
+    }
+}
+
+// Boxes that fall asleep on the ground: their pairs go on without being looked at, until one side
+// moves, and whoever starts listening hears them as before.
+TEST_F(Hooks, PairsOfSleepingBodiesGoOnUntilSomethingMoves) {
+    enum class Then { Listen, MoveTheGround, MoveTheBox };
+    const struct {
+        Then then;
+        const char* name;
+        bool stillTouching;
+    } cases[] = {{Then::Listen, "a listener joins while it sleeps", true},
+                 {Then::MoveTheGround, "the ground is moved out from under it", false},
+                 {Then::MoveTheBox, "the box is lifted off by a script", false}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        journal().clear();
+        Runtime local;
+        PhysicsWorld& w = PhysicsWorld::of(local);
+        GameObject* floor = local.createObject("ground");
+        floor->transform().setPosition({0, -0.5f, 0});
+        floor->addComponent<BoxCollider>()->setSize({20, 1, 20});
+        GameObject* crate = local.createObject("crate");
+        crate->transform().setPosition({0, 0.5f, 0});
+        crate->addComponent<BoxCollider>();
+        RigidBody* rb = crate->addComponent<RigidBody>();
+        local.runFrames(200, Time::fixedDeltaTime);
+        ASSERT_TRUE(rb->isSleeping());
+        switch (c.then) {
+            case Then::Listen: break;
+            case Then::MoveTheGround: floor->transform().setPosition({0, -0.5f, 100}); break;
+            case Then::MoveTheBox: crate->transform().setPosition({0, 50, 0}); break;
+        }
+        local.runFrames(2, Time::fixedDeltaTime);
+        auto* ears = crate->addComponent<HookRecorder>();
+        ears->label = "crate";
+        local.runFrames(3, Time::fixedDeltaTime);
+        EXPECT_EQ(count("crate:collisionStay ground"), c.stillTouching ? 3 : 0);
+        EXPECT_EQ(count("crate:collisionEnter ground"), 0);
+        if (c.stillTouching) {
+            EXPECT_EQ(ears->lastStay.contacts.size(), 4u);  // its four bottom corners
+        }
+        EXPECT_EQ(rb->isSleeping(), c.then != Then::MoveTheBox);
+        EXPECT_EQ(w.bodyCount(), 1);
+    }
+}
+
 }  // namespace
 }  // namespace gw::physics_test

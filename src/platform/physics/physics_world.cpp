@@ -85,6 +85,19 @@ struct ColliderRecord;
 
 using PairKey = std::pair<unsigned long long, unsigned long long>;  // collider serials, lower first
 
+// A transform as it was when last looked at. One without a parent whose count of changes is the
+// same has the same world pose, scale and (no) parent: the watch over bodies and colliders that
+// nothing moved then costs one read.
+struct TransformSeen {
+    std::uint32_t changes = 0;
+    bool asRoot = false;
+    bool unchanged(const Transform& t) const { return asRoot && t.changes() == changes; }
+    void note(const Transform& t) {
+        changes = t.changes();
+        asRoot = !t.parent();
+    }
+};
+
 struct PairContact {
     Vec3 point, normal;  // normal from the pair's second collider towards its first
     float separation = 0;
@@ -104,52 +117,68 @@ struct PairState {
     unsigned firstContact = 0, contactCount = 0;
 };
 
+// The fields every step reads come first, so that a step's walk over records that have nothing to
+// do touches as little memory as it can.
 struct ColliderRecord {
-    PhysicsWorld::Impl* world = nullptr;
-    Collider* collider = nullptr;
-    unsigned long long serial = 0;
+    Transform* transform = nullptr;  // the collider's object's
+    TransformSeen watched;           // by the check for new parents and scales
+    bool trigger = false;            // as built
+    bool objectInWorld = false;
+    bool onOwnerObject = false;
+    bool listens = false;
     BodyRecord* owner = nullptr;  // null: static
-    bool trigger = false;         // as built
+    unsigned long long serial = 0;
+    // Whether a script on its object (or its body's) may hear hooks, as of the count of component
+    // changes in `listensFor`; worked out again when components come or go, or the owner changes.
+    std::uint64_t listensFor = ~std::uint64_t(0);
+    long long disturbedAt = -1;  // a step whose start (re)built or moved its stand-alone object
+    int pairs = 0;               // touching pairs it is part of
+    std::vector<PairState> pairsHeld;
+    Collider* collider = nullptr;
+    PhysicsWorld::Impl* world = nullptr;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // static colliders and triggers stand alone
-    bool objectInWorld = false;
     // The collider's object and its parents, up to the owner's object or the root: a change of
     // parent anywhere along it may change which body the collider belongs to.
     std::vector<Transform*> chain;
     Vec3 scale{1, 1, 1};
     Vec3 lastPos;  // last pose given to the stand-alone object
     Quat lastRot;
+    TransformSeen posed;                             // when the stand-alone object was last given its pose
     btTransform local = btTransform::getIdentity();  // pose in the owner's frame, for compound children
-    bool onOwnerObject = false;
     bool ownerDirty = true;
     bool shapeDirty = true;
     bool objectDirty = true;
-    int pairs = 0;  // touching pairs it is part of
-    std::vector<PairState> pairsHeld;
-    long long listensAt = -1;  // the step `listens` was worked out for
-    bool listens = false;      // a script on its object (or its body's) may hear hooks
 };
 
+// Likewise, the fields every step reads first.
 struct BodyRecord {
+    bool inWorld = false;
+    bool builtKinematic = false;
+    TransformSeen posed;       // when lastPos and lastRot were last written or taken over
+    long long quietAt = -1;    // a step it slept through, from start to end, untouched
+    long long rebuiltAt = -1;  // a step whose start (re)made its Bullet body
     RigidBody* body = nullptr;
-    unsigned long long serial = 0;
+    Transform* transform = nullptr;  // the body's object's
     std::unique_ptr<btRigidBody> bt;
     std::unique_ptr<btCompoundShape> compound;
+    ColliderRecord* single = nullptr;  // the one solid collider, when it is the body's shape itself
+    Vec3 velocityBefore;               // at the start of the last step: what a new contact hit with
+    Vec3 lastPos;                      // object pose last written or taken over
+    Quat lastRot;
+    unsigned long long serial = 0;
     std::unique_ptr<btEmptyShape> empty;
     std::vector<ColliderRecord*> solids;
     std::vector<ColliderRecord*> triggers;
     Vec3 com;  // the body frame's offset from the object's origin, in the object's axes, world units
     Vec3 scale{1, 1, 1};
-    Vec3 inertia;  // principal inertia before the rotation freezes
-    Vec3 lastPos;  // object pose last written or taken over
-    Quat lastRot;
-    Vec3 velocityBefore;  // at the start of the last step: what a new contact hit with
-    bool inWorld = false;
+    Vec3 inertia;       // principal inertia before the rotation freezes
     bool dirty = true;  // shape, mass or flags to rebuild
-    bool builtKinematic = false;
     int builtConstraints = 0;
     int generation = 0;  // bumps each time the Bullet body is remade
     bool hasVehicle = false;
+
+    void noteSolids() { single = solids.size() == 1 ? solids[0] : nullptr; }
 };
 
 struct JointRecord {
@@ -453,7 +482,7 @@ struct PhysicsWorld::Impl {
         if (o->getUserIndex() == colliderTag) return static_cast<ColliderRecord*>(o->getUserPointer());
         if (o->getUserIndex() == bodyTag) {
             auto* b = static_cast<BodyRecord*>(o->getUserPointer());
-            if (!b->compound && b->solids.size() == 1) return b->solids[0];
+            if (!b->compound) return b->single;
         }
         return nullptr;
     }
@@ -466,7 +495,7 @@ struct PhysicsWorld::Impl {
             if (index < 0 || index >= b->compound->getNumChildShapes()) return nullptr;
             return recordOfShape(b->compound->getChildShape(index));
         }
-        return b->solids.size() == 1 ? b->solids[0] : nullptr;
+        return b->single;
     }
 
     static BodyRecord* ownerOf(const btCollisionObject* o) {
@@ -640,6 +669,7 @@ struct PhysicsWorld::Impl {
         auto r = std::make_unique<ColliderRecord>();
         r->world = this;
         r->collider = &c;
+        r->transform = &c.transform();
         if (c.serial_ == 0) c.serial_ = nextSerial++;
         r->serial = c.serial_;
         c.record_ = r.get();
@@ -651,6 +681,7 @@ struct PhysicsWorld::Impl {
         if (!r.owner) return;
         BodyRecord& b = *r.owner;
         std::erase(b.solids, &r);
+        b.noteSolids();
         std::erase(b.triggers, &r);
         b.dirty = true;
         r.owner = nullptr;
@@ -741,6 +772,7 @@ struct PhysicsWorld::Impl {
         if (rb.record_) return;
         auto r = std::make_unique<BodyRecord>();
         r->body = &rb;
+        r->transform = &rb.transform();
         r->serial = nextSerial++;
         rb.record_ = r.get();
         bodies.push_back(std::move(r));
@@ -773,6 +805,7 @@ struct PhysicsWorld::Impl {
         for (ColliderRecord* c : r->solids) c->owner = nullptr, c->ownerDirty = true, c->objectDirty = true;
         for (ColliderRecord* c : r->triggers) c->owner = nullptr, c->ownerDirty = true, c->objectDirty = true;
         r->solids.clear();
+        r->noteSolids();
         r->triggers.clear();
         if (r->inWorld) world.removeRigidBody(r->bt.get());
         rb.record_ = nullptr;
@@ -841,12 +874,14 @@ struct PhysicsWorld::Impl {
                     (trigger ? owner->triggers : owner->solids).push_back(&r);
                     auto bySerial = [](ColliderRecord* x, ColliderRecord* y) { return x->serial < y->serial; };
                     std::sort(owner->solids.begin(), owner->solids.end(), bySerial);
+                    owner->noteSolids();
                     std::sort(owner->triggers.begin(), owner->triggers.end(), bySerial);
                     owner->dirty = true;
                 }
                 r.objectDirty = true;
             }
             r.onOwnerObject = owner && &owner->body->gameObject() == &r.collider->gameObject();
+            r.listensFor = ~std::uint64_t(0);  // its body's object may be another now
             fillChain(r);
         }
     }
@@ -901,6 +936,7 @@ struct PhysicsWorld::Impl {
         }
         o.setCollisionFlags(flags);
         colliderPose(*r.collider, r.scale, r.lastPos, r.lastRot);
+        r.disturbedAt = steps + 1;
         o.setWorldTransform(toBt(r.lastPos, r.lastRot));
         o.setInterpolationWorldTransform(o.getWorldTransform());
         world.addCollisionObject(&o, group, mask);
@@ -909,6 +945,7 @@ struct PhysicsWorld::Impl {
 
     void buildBody(BodyRecord& b) {
         b.dirty = false;
+        b.rebuiltAt = steps + 1;
         RigidBody& rb = *b.body;
         Transform& t = rb.transform();
         Vec3 objPos = t.position();
@@ -991,16 +1028,14 @@ struct PhysicsWorld::Impl {
             ++b.generation;
             b.bt->setWorldTransform(frame);
             b.bt->setInterpolationWorldTransform(frame);
-            b.lastPos = objPos;
-            b.lastRot = objRot;
+            notePose(b, objPos, objRot);
             b.bt->setLinearVelocity(toBt(rb.velocity_));
             b.bt->setAngularVelocity(toBt(rb.angularVelocity_));
         } else {
             b.bt->setCollisionShape(shape);
             b.bt->setWorldTransform(frame);
             b.bt->setInterpolationWorldTransform(frame);
-            b.lastPos = objPos;
-            b.lastRot = objRot;
+            notePose(b, objPos, objRot);
         }
         oldCompound.reset();
         if (!b.solids.empty()) {
@@ -1329,6 +1364,8 @@ struct PhysicsWorld::Impl {
     void watchTransforms() {
         for (auto& rp : colliders) {
             ColliderRecord& r = *rp;
+            const Transform& t = *r.transform;
+            if (r.watched.unchanged(t)) continue;  // no new parent, no new scale
             if (chainChanged(r)) {
                 r.ownerDirty = true;
                 structureDirty = true;
@@ -1338,25 +1375,29 @@ struct PhysicsWorld::Impl {
                 r.shapeDirty = true;
                 structureDirty = true;
             }
+            r.watched.note(t);
         }
         sync();
         for (auto& rp : colliders) {
             ColliderRecord& r = *rp;
             if (!r.objectInWorld) continue;
+            if (r.owner) {
+                followBody(r);
+                continue;
+            }
+            if (r.posed.unchanged(*r.transform)) continue;
             Vec3 p;
             Quat q;
             colliderPose(*r.collider, r.scale, p, q);
-            if (r.owner) {
-                r.object->setWorldTransform(toBt(p, q));
-                r.lastPos = p;
-                r.lastRot = q;
-            } else if (!samePose(p, q, r.lastPos, r.lastRot)) {
+            if (!samePose(p, q, r.lastPos, r.lastRot)) {
                 r.object->setWorldTransform(toBt(p, q));
                 r.object->setInterpolationWorldTransform(r.object->getWorldTransform());
                 world.updateSingleAabb(r.object.get());
+                r.disturbedAt = steps + 1;
                 r.lastPos = p;
                 r.lastRot = q;
             }
+            r.posed.note(*r.transform);
         }
         for (auto& bp : bodies) {
             BodyRecord& b = *bp;
@@ -1387,6 +1428,35 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // A trigger carried by a body goes where the body's object is.
+    void followBody(ColliderRecord& r) {
+        Vec3 p;
+        Quat q;
+        colliderPose(*r.collider, r.scale, p, q);
+        r.object->setWorldTransform(toBt(p, q));
+        r.lastPos = p;
+        r.lastRot = q;
+    }
+
+    // Whether a script moved the body's object since its pose was last written or taken over.
+    static bool movedByScript(BodyRecord& b, Vec3& p, Quat& q) {
+        const Transform& t = *b.transform;
+        if (b.posed.unchanged(t)) return false;
+        p = t.position();
+        q = t.rotation();
+        if (samePose(p, q, b.lastPos, b.lastRot)) {
+            b.posed.note(t);
+            return false;
+        }
+        return true;
+    }
+
+    static void notePose(BodyRecord& b, Vec3 p, Quat q) {
+        b.lastPos = p;
+        b.lastRot = q;
+        b.posed.note(*b.transform);
+    }
+
     // Also notes, for the step's hooks, what each body was doing before the step.
     void applyBodyRequests() {
         wasActive.assign(bodies.size(), 0);
@@ -1395,10 +1465,9 @@ struct PhysicsWorld::Impl {
             if (!b.inWorld) continue;
             RigidBody& rb = *b.body;
             btRigidBody& bt = *b.bt;
-            Transform& t = rb.transform();
-            Vec3 p = t.position();
-            Quat q = t.rotation();
-            bool moved = !samePose(p, q, b.lastPos, b.lastRot);
+            Vec3 p;
+            Quat q;
+            bool moved = movedByScript(b, p, q);
             if (b.builtKinematic) {
                 if (moved) {
                     btTransform target = toBt(p + q * b.com, q);
@@ -1406,8 +1475,7 @@ struct PhysicsWorld::Impl {
                     bool jump = (p - b.lastPos).length() > 2.0f || Quat::angle(q, b.lastRot) > 45.0f;
                     bt.setWorldTransform(target);
                     if (jump) bt.setInterpolationWorldTransform(target);
-                    b.lastPos = p;
-                    b.lastRot = q;
+                    notePose(b, p, q);
                 }
             } else {
                 if (moved) {
@@ -1416,8 +1484,7 @@ struct PhysicsWorld::Impl {
                     bt.setInterpolationWorldTransform(target);
                     bt.activate(true);
                     world.updateSingleAabb(&bt);
-                    b.lastPos = p;
-                    b.lastRot = q;
+                    notePose(b, p, q);
                 }
                 if (!rb.requests_) {
                     wasActive[i] = bt.isActive();
@@ -1474,25 +1541,32 @@ struct PhysicsWorld::Impl {
                 continue;
             }
             bool active = bt.isActive();
-            if (active || (i < wasActive.size() && wasActive[i])) {
+            bool wasAwake = i < wasActive.size() && wasActive[i];
+            if (!active && !wasAwake && b.quietAt == steps - 1 && b.rebuiltAt != steps) {
+                // Asleep for a second step running: Bullet holds a sleeping body at rest, and the
+                // component mirrors that since the last step (anything that changes it wakes the
+                // body or rebuilds it).
+                b.quietAt = steps;
+                continue;
+            }
+            if (active || wasAwake) {
                 if (b.body->constraints_ & RigidBody::FreezeRotation)
                     bt.setAngularVelocity(toBt(withoutFrozenTurn(b, fromBt(bt.getAngularVelocity()))));
                 const btTransform& w = bt.getWorldTransform();
                 Quat q = fromBt(w.getRotation());
                 Vec3 p = fromBt(w.getOrigin()) - q * b.com;
-                Transform& t = rb.transform();
+                Transform& t = *b.transform;
                 t.setPositionAndRotation(p, q);
-                if (t.parent()) {
-                    b.lastPos = t.position();
-                    b.lastRot = t.rotation();
-                } else {
-                    b.lastPos = t.localPosition();
-                    b.lastRot = t.localRotation();
-                }
+                if (t.parent())
+                    notePose(b, t.position(), t.rotation());
+                else
+                    notePose(b, t.localPosition(), t.localRotation());
             }
             rb.velocity_ = fromBt(bt.getLinearVelocity());
             rb.angularVelocity_ = fromBt(bt.getAngularVelocity());
             rb.sleeping_ = !active;
+            bool sleptThrough = !active && !wasAwake && b.rebuiltAt != steps;
+            b.quietAt = sleptThrough ? steps : -1;
         }
     }
 
@@ -1623,15 +1697,38 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    bool listens(ColliderRecord* r) const {
-        if (r->listensAt != steps) {
-            r->listensAt = steps;
+    // Asked for every touching pair every step: worked out only when components came or went.
+    static bool listens(ColliderRecord* r) {
+        std::uint64_t now = Component::membershipChanges();
+        if (r->listensFor != now) {
+            r->listensFor = now;
             r->listens = hasScripts(r->collider->gameObject()) ||
                          (r->owner && !r->onOwnerObject && hasScripts(r->owner->body->gameObject()));
         }
         return r->listens;
     }
-    bool anyoneListens(const PairState& s) const { return listens(s.a) || listens(s.b); }
+    static bool anyoneListens(const PairState& s) { return listens(s.a) || listens(s.b); }
+
+    // Whether the collider's Bullet object sat still through the last step: asleep (or static)
+    // from its start to its end, not rebuilt, not moved. Bullet neither tests nor updates the
+    // contacts of two such objects, and neither can lose its broadphase pair: whatever touched
+    // between them before the step still does, and the step need not look at their manifold.
+    bool quiet(const ColliderRecord* r) const {
+        if (!r->owner) return r->disturbedAt != steps;
+        return !r->trigger && r->owner->quietAt == steps;
+    }
+    bool quiet(const btCollisionObject* o) const {
+        if (o->getUserIndex() == bodyTag) return static_cast<const BodyRecord*>(o->getUserPointer())->quietAt == steps;
+        if (o->getUserIndex() == colliderTag) return quiet(static_cast<const ColliderRecord*>(o->getUserPointer()));
+        return false;
+    }
+    // A manifold between two objects that sat still, of one pair nobody listens to: the pair
+    // carries on as it was (see quiet), with no contact points to gather.
+    bool carriesOnUnheard(const btCollisionObject* o0, const btCollisionObject* o1, const ColliderRecord* c0,
+                          const ColliderRecord* c1) const {
+        return quiet(o0) && quiet(o1) && c0 && c1 && !listens(const_cast<ColliderRecord*>(c0)) &&
+               !listens(const_cast<ColliderRecord*>(c1));
+    }
 
     // The pairs touching after a step, compared with the last step's: exits, enters and stays.
     // Every touching pair is marked each step; only the pairs someone listens to make events, and
@@ -1648,6 +1745,7 @@ struct PhysicsWorld::Impl {
             // Mostly one collider on each side: look them up once for the whole manifold.
             ColliderRecord* single0 = singleCollider(o0);
             ColliderRecord* single1 = singleCollider(o1);
+            if (carriesOnUnheard(o0, o1, single0, single1)) continue;
             PairState* pair = nullptr;
             for (int k = 0; k < n; ++k) {
                 const btManifoldPoint& p = m->getContactPoint(k);
@@ -1707,6 +1805,10 @@ struct PhysicsWorld::Impl {
             ColliderRecord& r = *rp;
             if (r.pairsHeld.empty()) continue;
             std::erase_if(r.pairsHeld, [&](PairState& s) {
+                if (s.seen != steps && quiet(s.a) && quiet(s.b)) {
+                    s.seen = steps;
+                    s.firstContact = s.contactCount = 0;
+                }
                 bool gone = s.seen != steps;
                 Phase phase = gone ? Phase::Exit : (s.fresh ? Phase::Enter : Phase::Stay);
                 if (anyoneListens(s))
