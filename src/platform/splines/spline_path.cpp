@@ -4,6 +4,7 @@
 
 #include "platform/game_object.h"
 #include "platform/log.h"
+#include "platform/splines/bezier.h"
 #include "platform/transform.h"
 
 namespace gw {
@@ -51,8 +52,7 @@ Vec3 SplinePath::segmentPoint(const std::vector<Vec3>& p, int s, float t) const 
             return Vec3::lerpUnclamped(at(s), at(s + 1), t);
         case SplineKind::Bezier: {
             Vec3 a = at(3L * s), b = at(3L * s + 1), c = at(3L * s + 2), d = at(3L * s + 3);
-            float u = 1 - t;
-            return a * (u * u * u) + b * (3 * u * u * t) + c * (3 * u * t * t) + d * (t * t * t);
+            return bezierPoint(a, b, c, d, t);
         }
         case SplineKind::CatmullRom: {
             Vec3 p1 = at(s), p2 = at(s + 1);
