@@ -5,6 +5,7 @@
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/splines/bezier.h"
+#include "platform/time.h"
 #include "platform/transform.h"
 
 namespace gw {
@@ -76,11 +77,21 @@ Vec3 SplinePath::curvePoint(int segment, float t) const {
 }
 
 const SplinePath::Table& SplinePath::table() const {
+    // The world-space points cost a walk up the transforms for each point, and a mover asks the
+    // table several times a frame: a path whose own settings stand is looked at once a frame (a
+    // path object moved by a script shows from the next frame).
+    long long frame = Time::frameCount();
+    bool sameSettings = built_ && kind == table_.kind && closed == table_.closed &&
+                        pointsFromChildren == table_.fromChildren && points == table_.local;
+    if (sameSettings && checkedFrame_ == frame) return table_;
+    checkedFrame_ = frame;
     std::vector<Vec3> control = worldPoints();
-    if (built_ && control == table_.control && kind == table_.kind && closed == table_.closed) return table_;
+    if (sameSettings && control == table_.control) return table_;
     built_ = true;
     table_ = Table{};
     table_.control = control;
+    table_.local = points;
+    table_.fromChildren = pointsFromChildren;
     table_.kind = kind;
     table_.closed = closed;
     int count = segments(control.size());
