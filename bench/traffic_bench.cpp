@@ -2,7 +2,8 @@
 // loads, headless, with its 30 traffic cars and the helicopter, against the same level with the
 // town's traffic system removed right after the load, in the same run. Each iteration loads the
 // level twice (traffic on, then off), lets it settle for a second, and times the frames of each;
-// reported: milliseconds a frame each way and their ratio (traffic over none).
+// reported: milliseconds a frame each way, their ratio (traffic over none), and the microseconds
+// a frame the traffic adds per car.
 // GW_BENCH_QUICK=1 times five frames a case (CI checks it runs).
 //
 //   build/bench_traffic_bench
@@ -93,6 +94,7 @@ void BM_RoadLevelFrameWithAndWithoutTraffic(benchmark::State& state) {
     state.counters["traffic_ms"] = with / n * 1e3;
     state.counters["none_ms"] = without / n * 1e3;
     state.counters["ratio"] = without > 0 ? with / without : 0;
+    state.counters["us_per_car"] = (with - without) / n * 1e6 / 30;  // the helicopter counted in
 }
 BENCHMARK(BM_RoadLevelFrameWithAndWithoutTraffic)->Unit(benchmark::kMillisecond)->Iterations(3);
 
