@@ -5,6 +5,7 @@
 #include "platform/log.h"
 #include "platform/runtime.h"
 #include "platform/scene_loader.h"
+#include "platform/splines/bezier.h"
 #include "platform/splines/path_mover.h"
 #include "platform/splines/spline_path.h"
 
@@ -80,6 +81,36 @@ TEST_F(SplineTest, BezierSegmentsFollowTheirHandles) {
     odd->length();
     EXPECT_TRUE(
         Log::contains("SplinePath on \"Road\": an open Bézier path takes 3k + 1 points; the last 1 are left out"));
+}
+
+TEST_F(SplineTest, ABezierPathAndTheRopesDrawingPointsAreOneCurve) {
+    Vec3 a{0, 0, 0}, b{0, 10, 0}, c{10, 10, 0}, d{10, 0, 0};
+    SplinePath* arc = path(SplineKind::Bezier, {a, b, c, d});
+    std::vector<Vec3> drawn;
+    cubicBezier(a, b, c, d, drawn);
+    ASSERT_EQ(drawn.size(), 11u);
+    float t = 0;
+    for (size_t i = 0; i + 1 < drawn.size(); ++i, t += 0.1f)
+        EXPECT_LT(Vec3::distance(drawn[i], arc->curvePoint(0, t)), 1e-5) << "point " << i;
+    EXPECT_EQ(drawn.back(), d);
+}
+
+TEST_F(SplineTest, AMoverOnADriverObjectMovesTheCarAndStopsWithTheDriver) {
+    SplinePath* road = path(SplineKind::Linear, {{0, 0, 0}, {100, 0, 0}});
+    GameObject* car = rt.createObject("Car");
+    GameObject* driver = rt.createObject("Driver", &car->transform());
+    auto* m = driver->addComponent<PathMover>();
+    m->path = road;
+    m->speed = 10;
+    m->body = &car->transform();
+    rt.runFrames(10, 0.1f);
+    EXPECT_NEAR(car->transform().position().x, 10, 1e-3);
+    driver->setActive(false);
+    rt.runFrames(10, 0.1f);
+    EXPECT_NEAR(car->transform().position().x, 10, 1e-3) << "halted where it stood";
+    driver->setActive(true);
+    rt.runFrames(10, 0.1f);
+    EXPECT_NEAR(car->transform().position().x, 20, 0.2f) << "and on from there";
 }
 
 TEST_F(SplineTest, PausedIndefinitelyUntilResumedOrForAWhile) {

@@ -8,24 +8,12 @@
 #include "platform/physics/joint.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/runtime.h"
+#include "platform/splines/bezier.h"
 
 namespace gw {
 
 namespace {
 constexpr const char* anchorName = "Rope Anchor";
-}
-
-Vec3 bezierPoint(Vec3 a, Vec3 b, Vec3 c, Vec3 d, float t) {
-    float u = 1 - t;
-    Vec3 q0 = a * u + b * t, q1 = b * u + c * t, q2 = c * u + d * t;
-    Vec3 r0 = q0 * u + q1 * t, r1 = q1 * u + q2 * t;
-    return r0 * u + r1 * t;
-}
-
-void cubicBezier(Vec3 a, Vec3 b, Vec3 c, Vec3 d, std::vector<Vec3>& out) {
-    out.clear();
-    for (float t = 0; t <= 1; t += 0.1f) out.push_back(bezierPoint(a, b, c, d, t));
-    out.push_back(d);
 }
 
 void Rope::describe(Describe<Rope>& d) {

@@ -20,17 +20,12 @@
 #include "platform/math.h"
 #include "platform/physics/physics_world.h"
 #include "platform/ref.h"
+#include "platform/splines/bezier.h"  // the rope is drawn as a cubic Bézier
 
 namespace gw {
 
 class BallJoint;
 class RigidBody;
-
-// The cubic Bézier curve through control points a, b, c, d, for drawing: the points for
-// t = 0, 0.1, 0.2, ... while t stays within 1 in single precision (ten of them), then d: eleven.
-void cubicBezier(Vec3 a, Vec3 b, Vec3 c, Vec3 d, std::vector<Vec3>& out);
-// De Casteljau's construction of the point at t.
-Vec3 bezierPoint(Vec3 a, Vec3 b, Vec3 c, Vec3 d, float t);
 
 class Rope final : public Component, public PhysicsParticipant {
 public:

@@ -80,10 +80,12 @@ float PathMover::progress() const {
 void PathMover::place() {
     SplinePath* p = path.get();
     if (!p) return;
-    transform().setPosition(p->pointAtDistance(distance_));
+    Transform* moved = body.get();
+    if (!moved) moved = &transform();
+    moved->setPosition(p->pointAtDistance(distance_));
     if (orientToPath) {
         Vec3 dir = p->directionAtDistance(distance_) * float(direction_);
-        if (dir.sqrLength() > 0) transform().setRotation(Quat::lookRotation(dir));
+        if (dir.sqrLength() > 0) moved->setRotation(Quat::lookRotation(dir));
     }
 }
 
@@ -145,6 +147,7 @@ void PathMover::onDisable() {
 
 void PathMover::describe(Describe<PathMover>& d) {
     d.field("path", &PathMover::path);
+    d.field("body", &PathMover::body);
     d.field("speed", &PathMover::speed);
     d.field("endBehaviour", &PathMover::endBehaviour);
     d.field("moveOnStart", &PathMover::moveOnStart);

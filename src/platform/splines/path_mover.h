@@ -6,6 +6,8 @@
 // pause() holds the mover where it is until resume(); pauseFor(seconds) resumes by itself. With
 // moveOnStart the mover sets off as soon as it is enabled; otherwise startMoving() sends it.
 // `distance` is where along the path it stands (set it in the scene to start part way along).
+// `body` names another object to move instead of its own: a car's driver object carries the mover
+// and moves the car, so that switching the driver off stops the car where it stands.
 #include <span>
 
 #include "platform/component.h"
@@ -26,6 +28,7 @@ inline std::span<const EnumName<PathEnd>> enumNames(PathEnd) {
 class PathMover final : public Component {
 public:
     Ref<SplinePath> path;
+    Ref<Transform> body;  // the object moved along the path; its own when unset
     float speed = 5;
     PathEnd endBehaviour = PathEnd::Loop;
     bool moveOnStart = true;

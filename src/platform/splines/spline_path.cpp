@@ -4,6 +4,8 @@
 
 #include "platform/game_object.h"
 #include "platform/log.h"
+#include "platform/splines/bezier.h"
+#include "platform/time.h"
 #include "platform/transform.h"
 
 namespace gw {
@@ -51,8 +53,7 @@ Vec3 SplinePath::segmentPoint(const std::vector<Vec3>& p, int s, float t) const 
             return Vec3::lerpUnclamped(at(s), at(s + 1), t);
         case SplineKind::Bezier: {
             Vec3 a = at(3L * s), b = at(3L * s + 1), c = at(3L * s + 2), d = at(3L * s + 3);
-            float u = 1 - t;
-            return a * (u * u * u) + b * (3 * u * u * t) + c * (3 * u * t * t) + d * (t * t * t);
+            return bezierPoint(a, b, c, d, t);
         }
         case SplineKind::CatmullRom: {
             Vec3 p1 = at(s), p2 = at(s + 1);
@@ -76,11 +77,21 @@ Vec3 SplinePath::curvePoint(int segment, float t) const {
 }
 
 const SplinePath::Table& SplinePath::table() const {
+    // The world-space points cost a walk up the transforms for each point, and a mover asks the
+    // table several times a frame: a path whose own settings stand is looked at once a frame (a
+    // path object moved by a script shows from the next frame).
+    long long frame = Time::frameCount();
+    bool sameSettings = built_ && kind == table_.kind && closed == table_.closed &&
+                        pointsFromChildren == table_.fromChildren && points == table_.local;
+    if (sameSettings && checkedFrame_ == frame) return table_;
+    checkedFrame_ = frame;
     std::vector<Vec3> control = worldPoints();
-    if (built_ && control == table_.control && kind == table_.kind && closed == table_.closed) return table_;
+    if (sameSettings && control == table_.control) return table_;
     built_ = true;
     table_ = Table{};
     table_.control = control;
+    table_.local = points;
+    table_.fromChildren = pointsFromChildren;
     table_.kind = kind;
     table_.closed = closed;
     int count = segments(control.size());

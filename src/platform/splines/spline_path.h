@@ -5,7 +5,8 @@
 // lines. A closed path runs from its last point back to its first.
 //
 // Places along the path are measured by distance along it, so that a mover going at a steady
-// speed covers equal lengths in equal times.
+// speed covers equal lengths in equal times. A path object moved (or a waypoint child moved)
+// during a frame is seen from the next frame; a change of its own points shows at once.
 #include <span>
 #include <vector>
 
@@ -47,6 +48,8 @@ public:
 private:
     struct Table {
         std::vector<Vec3> control;  // what the table was built from
+        std::vector<Vec3> local;
+        bool fromChildren = false;
         SplineKind kind = SplineKind::CatmullRom;
         bool closed = false;
         std::vector<Vec3> samples;   // along the curve
@@ -59,6 +62,7 @@ private:
 
     mutable Table table_;
     mutable bool built_ = false;
+    mutable long long checkedFrame_ = -1;  // the frame the world points were last compared in
     mutable bool warned_ = false;
 };
 

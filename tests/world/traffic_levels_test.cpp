@@ -1,0 +1,97 @@
+// The town's traffic on the shipped levels: in every level whose traffic stays on, no traffic
+// car's lane passes through anything of the level's site (its props, machines and objective
+// volumes), and the levels that take the traffic out have it off after their first seconds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/game_setup.h"
+#include "platform/physics/collider.h"
+#include "platform/prefs.h"
+#include "platform/scene.h"
+#include "platform/scene_manager.h"
+#include "platform/splines/path_mover.h"
+#include "platform/splines/spline_path.h"
+#include "platform/time.h"
+#include "world/disableTraffic.h"
+
+namespace gw::world_test {
+namespace {
+
+// The traffic car's half extents, with a metre to spare round the site.
+constexpr Vec3 carClearance{0.95f + 1, 0.65f, 2.1f + 1};
+
+struct LevelCase {
+    int buildIndex;
+    int gameMode;
+};
+
+class TrafficOnLevels : public ::testing::TestWithParam<LevelCase> {};
+
+bool inside(const BoxCollider& box, Vec3 world) {
+    const Transform& t = box.transform();
+    Vec3 local = t.inverseTransformPoint(world) - box.center();
+    Vec3 scale = t.lossyScale();
+    Vec3 half = box.size() * 0.5f;
+    return std::abs(local.x) * std::abs(scale.x) <= half.x * std::abs(scale.x) + carClearance.x &&
+           std::abs(local.y) * std::abs(scale.y) <= half.y * std::abs(scale.y) + carClearance.y &&
+           std::abs(local.z) * std::abs(scale.z) <= half.z * std::abs(scale.z) + carClearance.z;
+}
+
+TEST_P(TrafficOnLevels, NoCarDrivesThroughTheSite) {
+    const LevelCase c = GetParam();
+    std::string error;
+    auto game = app::openGame({.dataDirectory = {}, .temporaryData = true, .contentRoot = {}}, error);
+    ASSERT_TRUE(game) << error;
+    Runtime& rt = game->runtime();
+    Prefs::setInt("gameMode", c.gameMode);
+    ASSERT_TRUE(rt.scenes().loadScene(c.buildIndex));
+    rt.runFrames(int(2.5f / Time::fixedDeltaTime), Time::fixedDeltaTime);
+    Scene* level = rt.scenes().activeScene();
+    ASSERT_TRUE(level);
+    GameObject* town = rt.find("Environment");
+    ASSERT_TRUE(town);
+    GameObject* traffic = nullptr;  // found when switched off too
+    for (Transform* child : town->transform().children())
+        if (child->gameObject().name() == "TrafficSystem") traffic = &child->gameObject();
+    ASSERT_TRUE(traffic) << "the shared town has its traffic";
+    bool takesItOut = false;
+    for (GameObject* root : level->roots())
+        if (!root->getComponentsInChildren<disableTraffic>(true).empty()) takesItOut = true;
+    if (takesItOut) {
+        EXPECT_FALSE(traffic->activeSelf()) << "the level takes the traffic out";
+        return;
+    }
+    ASSERT_TRUE(traffic->activeSelf());
+    std::vector<BoxCollider*> site;
+    for (GameObject* root : level->roots())
+        for (BoxCollider* box : root->getComponentsInChildren<BoxCollider>(true)) site.push_back(box);
+    ASSERT_FALSE(site.empty());
+    std::vector<SplinePath*> lanes;
+    for (PathMover* mover : traffic->getComponentsInChildren<PathMover>(true))
+        if (SplinePath* lane = mover->path.get())
+            if (std::find(lanes.begin(), lanes.end(), lane) == lanes.end()) lanes.push_back(lane);
+    ASSERT_FALSE(lanes.empty());
+    for (SplinePath* lane : lanes)
+        for (float d = 0; d < lane->length(); d += 1)
+            for (BoxCollider* box : site) {
+                Vec3 at = lane->pointAtDistance(d);
+                ASSERT_FALSE(inside(*box, at))
+                    << lane->gameObject().name() << " at " << toString(at) << " runs through "
+                    << box->gameObject().path() << " of " << level->name();
+            }
+}
+
+// The construction levels (mode 0 house, 2 road, 4 excavator, 5 bridge, 6 police station) and
+// free roam (mode 1), by build index.
+INSTANTIATE_TEST_SUITE_P(Shipped, TrafficOnLevels,
+                         ::testing::Values(LevelCase{1, 0}, LevelCase{2, 0}, LevelCase{3, 2}, LevelCase{4, 2},
+                                           LevelCase{5, 4}, LevelCase{6, 4}, LevelCase{7, 5}, LevelCase{8, 5},
+                                           LevelCase{9, 6}, LevelCase{10, 6}, LevelCase{81, 1}),
+                         [](const auto& info) { return "BuildIndex" + std::to_string(info.param.buildIndex); });
+
+}  // namespace
+}  // namespace gw::world_test
