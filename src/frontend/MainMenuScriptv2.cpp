@@ -3,6 +3,7 @@
 #include <iterator>
 #include <string>
 
+#include "common/support.h"
 #include "analytics/CustomAnalytics.h"
 #include "common/PrefKeys.h"
 #include "frontend/loadingContainer.h"
@@ -135,7 +136,7 @@ void MainMenuScriptv2::settingsBack() { startPanelTransition(MainMenuState::Main
 void MainMenuScriptv2::buttonClick() {
     AudioSource* source = getComponent<AudioSource>();
     if (!source) {
-        Log::error("MainMenuScriptv2 on \"" + gameObject().path() + "\": no AudioSource for the click sound");
+        Log::error(support::where(*this) + "no AudioSource for the click sound");
         return;
     }
     source->playOneShot(click);
@@ -166,7 +167,7 @@ void MainMenuScriptv2::ChangeLocalization() {
         language->setLanguage(next.language);
     } else {
         // The switch is only the scene's handle on the one localization; go to it directly.
-        Log::error("MainMenuScriptv2 on \"" + gameObject().path() + "\": localizationSwitch is not set in the scene");
+        Log::error(support::where(*this) + "localizationSwitch is not set in the scene");
         Localization::get().setLanguage(next.language);
     }
     Prefs::setInt(PrefKeys::Language, next.index);
@@ -179,7 +180,7 @@ void MainMenuScriptv2::setScreen(const Ref<GameObject>& screen, const char* fiel
         go->setActive(on);
         return;
     }
-    Log::error("MainMenuScriptv2 on \"" + gameObject().path() + "\": " + fieldName + " is not set in the scene");
+    Log::error(support::where(*this) + fieldName + " is not set in the scene");
 }
 
 void MainMenuScriptv2::ChangeState(MainMenuState mainMenuState) {
@@ -284,8 +285,7 @@ loadingContainer* MainMenuScriptv2::loadingHolder() const {
     GameObject* screen = loadingScrenCanvas.get();
     loadingContainer* holder = screen ? screen->getComponent<loadingContainer>() : nullptr;
     if (!holder)
-        Log::error("MainMenuScriptv2 on \"" + gameObject().path() +
-                   "\": loadingScrenCanvas has no loadingContainer; no loading indications");
+        Log::error(support::where(*this) + "loadingScrenCanvas has no loadingContainer; no loading indications");
     return holder;
 }
 

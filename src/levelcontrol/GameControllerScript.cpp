@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/support.h"
 #include "frontend/loadingContainer.h"
 #include "objectives/InfoPanelController.h"
 #include "platform/audio/audio_listener.h"
@@ -43,7 +44,7 @@ void GameControllerScript::start() {
         if (InfoPanelController* panel = infoPanelsContol.get())
             panel->InitateAllTexts(taskinfo);
         else
-            Log::error("GameControllerScript on \"" + gameObject().path() + "\": infoPanelsContol is not set");
+            Log::error(support::where(*this) + "infoPanelsContol is not set");
         setActive(infoPanel, "infoPanel", true);
         infoPanelFunction();
     }
@@ -73,7 +74,7 @@ void GameControllerScript::onApplicationPause(bool paused) {
 
 int GameControllerScript::currentVehicleCode() const {
     if (controllerCounter < 0 || size_t(controllerCounter) >= controllersNumbers.size()) {
-        Log::error("GameControllerScript on \"" + gameObject().path() + "\": controllerCounter " +
+        Log::error(support::where(*this) + "controllerCounter " +
                    std::to_string(controllerCounter) + " is outside controllersNumbers (" +
                    std::to_string(controllersNumbers.size()) + " entries)");
         return -1;
@@ -85,7 +86,7 @@ GameObject* GameControllerScript::slot(const std::vector<Ref<GameObject>>& list,
                                        const char* listName) const {
     if (index >= 0 && size_t(index) < list.size())
         if (GameObject* go = list[size_t(index)].get()) return go;
-    Log::error("GameControllerScript on \"" + gameObject().path() + "\": " + listName + "[" + std::to_string(index) +
+    Log::error(support::where(*this) + listName + "[" + std::to_string(index) +
                "] is not set in the scene");
     return nullptr;
 }
@@ -105,7 +106,7 @@ void GameControllerScript::setActive(const Ref<GameObject>& object, const char* 
         object->setActive(on);
         return;
     }
-    Log::error("GameControllerScript on \"" + gameObject().path() + "\": " + fieldName + " is not set in the scene");
+    Log::error(support::where(*this) + fieldName + " is not set in the scene");
 }
 
 void GameControllerScript::raiseLeaveScene() { deactivateAllDelegatesEventPublisher.raise(); }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "analytics/CustomAnalytics.h"
+#include "common/support.h"
 #include "common/PrefKeys.h"
 #include "frontend/loadingContainer.h"
 #include "levelcontrol/GameControllerScript.h"
@@ -222,7 +223,7 @@ void GameControllerScript::gameOverMenu(int action) {
 // down again, the dialogue that asked is still up and usable, and the level stays still as it
 // was while that dialogue shows.
 void GameControllerScript::stayAfterFailedLoad(GameState dialogue) {
-    Log::error("GameControllerScript on \"" + gameObject().path() + "\": build index " +
+    Log::error(support::where(*this) + "build index " +
                std::to_string(requestedBuildIndex_) + " could not be loaded; the dialogue stays");
     setActive(loadingScreen, "loadingScreen", false);
     currentState = dialogue;
@@ -237,7 +238,7 @@ void GameControllerScript::rateUsPanelFunc() {
 
 void GameControllerScript::openLink(const std::string& link, const char* what) const {
     if (link.empty()) {
-        Log::error("GameControllerScript on \"" + gameObject().path() + "\": " + what + " is not set in the scene");
+        Log::error(support::where(*this) + what + " is not set in the scene");
         return;
     }
     UrlOpener::get().openUrl(link);

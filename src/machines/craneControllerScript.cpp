@@ -54,7 +54,7 @@ void craneControllerScript::start() {
     auto bodyOf = [this](const Ref<GameObject>& part, const char* name) -> RigidBody* {
         RigidBody* rb = part ? part->getComponent<RigidBody>() : nullptr;
         if (!rb)
-            Log::error("craneControllerScript on \"" + gameObject().path() + "\": " + name +
+            Log::error(support::where(*this) + name +
                        (part ? " has no RigidBody" : " is not set in the scene"));
         return rb;
     };
@@ -69,7 +69,7 @@ void craneControllerScript::start() {
         coilScript = found;  // the crane's own rope first: a level may hold more than one crane
     else if (Rope* any = findObjectOfType<Rope>())
         coilScript = any;
-    if (!coilScript) Log::error("craneControllerScript on \"" + gameObject().path() + "\": no rope in the scene");
+    if (!coilScript) Log::error(support::where(*this) + "no rope in the scene");
     for (RigidBody* link : linkBodies(rope)) link->setMass(linkMass);
     for (RigidBody* link : linkBodies(coil)) link->setMass(linkMass);
     controllerCanvasButtons.clear();
