@@ -1,6 +1,7 @@
 #include "platform/runtime.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 #include <utility>
 
@@ -518,6 +519,11 @@ void Runtime::startPending() {
     pendingStart_.clear();
 }
 
+float Clock::boundedTimeScale(float scale) {
+    if (!(scale > 0)) return 0;  // negative or not a number
+    return std::min(scale, maximumTimeScale);
+}
+
 void Runtime::frame(float realDeltaSeconds) {
     Runtime* outer = current_;
     current_ = this;
@@ -528,7 +534,9 @@ void Runtime::frame(float realDeltaSeconds) {
 
     clock_.unscaledDeltaTime = realDeltaSeconds;
     clock_.unscaledTime += realDeltaSeconds;
-    float dt = std::min(realDeltaSeconds, Clock::maximumDeltaTime) * clock_.timeScale;
+    clock_.timeScale = Clock::boundedTimeScale(clock_.timeScale);
+    float real = std::isfinite(realDeltaSeconds) ? std::clamp(realDeltaSeconds, 0.0f, Clock::maximumDeltaTime) : 0.0f;
+    float dt = std::min(real * clock_.timeScale, Clock::maximumScaledDeltaTime);
     clock_.deltaTime = dt;
     clock_.time += dt;
 
@@ -545,7 +553,13 @@ void Runtime::frame(float realDeltaSeconds) {
     };
 
     clock_.fixedAccumulator += dt;
-    while (clock_.fixedAccumulator >= Time::fixedDeltaTime - 1e-7) {
+    for (int steps = 0; clock_.fixedAccumulator >= Time::fixedDeltaTime - 1e-7; ++steps) {
+        if (steps == Clock::maximumFixedStepsPerFrame) {
+            // Behind by more than a frame may run: the rest is given up, so that the next frame
+            // does not start already behind.
+            clock_.fixedAccumulator = std::fmod(clock_.fixedAccumulator, double(Time::fixedDeltaTime));
+            break;
+        }
         clock_.fixedAccumulator -= Time::fixedDeltaTime;
         clock_.inFixedStep = true;
         startPending();

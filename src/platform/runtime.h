@@ -52,6 +52,14 @@ struct Clock {
     long long frameCount = 0;
     bool inFixedStep = false;
     static constexpr float maximumDeltaTime = 1.0f / 3.0f;  // a long stall is not replayed in full
+    // However fast the game is run, one frame stays a frame: the time scale goes up to 100, one
+    // frame advances game time by at most 4 s and runs at most 200 physics steps. Steps a frame
+    // could not run are dropped, not carried into the next one.
+    static constexpr float maximumTimeScale = 100.0f;
+    static constexpr int maximumFixedStepsPerFrame = 200;
+    static constexpr float maximumScaledDeltaTime = 4.0f;
+    // The time scale as the frame uses it: 0..maximumTimeScale (anything not a number is 0).
+    static float boundedTimeScale(float scale);
 };
 
 class Runtime {
