@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -643,6 +645,56 @@ TEST_F(SceneLoaderTest, ABrokenSceneInTheBuildListIsLoggedAndNothingChanges) {
     EXPECT_TRUE(Log::has("scenes/bad.json: /objects/0/components/0/type: unknown component type \"Nope\""));
 }
 
+// Prefabs of eight instances of the one below, nine deep, would make 16.8 million objects: the file
+// that goes past the limit is refused at the instance that does it, and memory stays small.
+TEST_F(SceneLoaderTest, PrefabsNestedGeometricallyStopAtTheObjectLimit) {
+    TempFolder content;
+    content.write("prefabs/p0.json", R"({"prefab": true, "root": {"name": "Leaf"}})");
+    for (int level = 1; level <= 8; ++level) {
+        std::string children;
+        for (int i = 0; i < 8; ++i)
+            children += std::string(i ? ", " : "") + R"({"prefab": "prefabs/p)" + std::to_string(level - 1) + R"(.json"})";
+        content.write("prefabs/p" + std::to_string(level) + ".json",
+                      R"({"prefab": true, "root": {"name": "Level", "children": [)" + children + "]}}");
+    }
+    content.write("scenes/huge.json", R"({"name": "Huge", "objects": [{"prefab": "prefabs/p8.json"}]})");
+    SceneLoader local(content.path);
+    std::vector<SceneProblem> problems;
+    EXPECT_FALSE(local.read(content.path / "scenes/huge.json", problems));
+    // p6 is the first to pass it: 1 + 2 x 37449 objects, and a third p5 adds 37449 more.
+    bool named = false;
+    for (auto& p : problems)
+        if (p.toString() == "prefabs/p6.json: /root/children/2: the file expands to more than 100000 objects "
+                            "(prefab \"prefabs/p5.json\" adds 37449 here to the 74899 before it)")
+            named = true;
+    EXPECT_TRUE(named) << (problems.empty() ? "no problem" : problems.front().toString());
+    int limits = 0;
+    for (auto& p : problems) limits += p.reason.find("expands to more than") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(limits, 1);  // said where it happens; the files above only say their prefab has errors
+}
+
+// Names in content files may hold anything: control characters never reach the log or the
+// problem lines raw (no terminal escape codes, no line that passes for two).
+TEST_F(SceneLoaderTest, ControlCharactersInNamesAreEscapedInProblemsAndTheLog) {
+    std::vector<SceneProblem> problems;
+    EXPECT_EQ(load(R"({"name": "s", "objects": [{"name": "\u001b]0;owned\u0007\u001b[2J", "id": "a"},
+                                                 {"name": "b", "id": "a"}]})",
+                   problems),
+              nullptr);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].toString(),
+              "test.json: /objects/1/id: duplicate id \"a\" (already used by \"\\x1b]0;owned\\x07\\x1b[2J\")");
+
+    GameObject* go = rt.createObject("Crane\x1b[31m\nerror: fake");
+    go->addComponent<LoaderPeer>()->invoke("noSuchMethod", 0);
+    bool seen = false;
+    for (auto& line : Log::lines()) {
+        for (char c : line.text) EXPECT_GE(static_cast<unsigned char>(c), 0x20u) << line.text;
+        if (line.text.find("Crane\\x1b[31m\\x0aerror: fake") != std::string::npos) seen = true;
+    }
+    EXPECT_TRUE(seen);
+}
+
 // ---------------------------------------------------------------- the build list
 
 TEST_F(SceneLoaderTest, BuildListProblems) {
@@ -706,7 +758,7 @@ TEST_F(SceneLoaderTest, ValidateNamesTheBadFileAndFailsOnlyThen) {
     content.write("prefabs/thing.json", R"({"prefab": true, "root": {"name": "Thing"}})");
     content.write("scenes/bad.json",
                   R"({"name": "Bad", "objects": [{"name": "x", "components": [{"type": "Nope"}]}]})");
-    content.write("strings/en.json", "not a scene, and not checked");
+    content.write("strings/english.json", R"({"language": "English", "strings": {"menu.play": "Play"}})");
 
     testing::internal::CaptureStdout();
     int status = app::runValidate({content.path.string()});
@@ -717,14 +769,102 @@ TEST_F(SceneLoaderTest, ValidateNamesTheBadFileAndFailsOnlyThen) {
         << out;
     EXPECT_EQ(out.find("good.json"), std::string::npos) << out;
     EXPECT_EQ(out.find("strings"), std::string::npos) << out;
-    EXPECT_NE(out.find("4 files checked, 1 problem\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("5 files checked, 1 problem\n"), std::string::npos) << out;
 
     fs::remove(content.path / "scenes/bad.json");
     testing::internal::CaptureStdout();
     status = app::runValidate({content.path.string()});
     out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, 0) << out;
-    EXPECT_NE(out.find("3 files checked, 0 problems\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("4 files checked, 0 problems\n"), std::string::npos) << out;
+}
+
+// Every kind of content file is checked, and each fault is named plainly with its file and, for
+// JSON, the line and column: a missing build list, a folder where a file should be, broken string
+// tables and materials, numbers out of range, names that would leave the content folder.
+TEST_F(SceneLoaderTest, ValidateChecksAllContentAndSaysWhereEachFaultIs) {
+    struct Case {
+        const char* what;
+        std::function<void(const TempFolder&)> spoil;
+        const char* line;  // the start of the problem line validate prints
+    };
+    auto sprite = [](const std::string& name) {
+        return R"({"name": "Good", "objects": [{"name": "Sign", "components": [{"type": "UiImage", "fields": {"sprite": ")" +
+               name + R"("}}]}]})";
+    };
+    const Case cases[] = {
+        {"no build list", [](auto& c) { fs::remove(c.path / "build.json"); },
+         "build.json: no such file: the build list says which scene each build index loads"},
+        {"a folder for the build list",
+         [](auto& c) {
+             fs::remove(c.path / "build.json");
+             fs::create_directories(c.path / "build.json");
+         },
+         "build.json: is a folder, not a file"},
+        {"a folder for a scene", [](auto& c) { fs::create_directories(c.path / "scenes/extra.json"); },
+         "scenes/extra.json: is a folder, not a file"},
+        {"a folder for a string table",
+         [](auto& c) {
+             fs::remove(c.path / "strings/english.json");
+             fs::create_directories(c.path / "strings/english.json");
+         },
+         "strings/english.json: is a folder, not a file"},
+        {"a broken string table",
+         [](auto& c) { c.write("strings/english.json", "{\"language\": \"English\",\n \"strings\": {\"a\": }}"); },
+         "strings/english.json: malformed JSON at line 2, column 19: syntax error while parsing value - unexpected '}'"},
+        {"a string table of another language",
+         [](auto& c) { c.write("strings/english.json", R"({"language": "French", "strings": {}})"); },
+         "strings/english.json: /language: the table is for \"French\", not \"English\""},
+        {"a broken material library", [](auto& c) { c.write("materials.json", "{\"materials\": [\n  {\"name\": x}]}"); },
+         "materials.json: malformed JSON at line 2, column 12: "},
+        {"a number out of range",
+         [](auto& c) { c.write("scenes/good.json", "{\"name\": \"Good\",\n \"objects\": [{\"name\": \"x\", \"layer\": 1e400}]}"); },
+         "scenes/good.json: malformed JSON at line 2, column 37: number overflow parsing '1e400'"},
+        {"a material texture by absolute path",
+         [](auto& c) { c.write("materials.json", R"({"materials": [{"name": "m", "mainTexture": "/etc/passwd"}]})"); },
+         "materials.json: /materials/0/mainTexture: texture \"/etc/passwd\" leaves the content folder's textures/ (an "
+         "absolute path)"},
+        {"a material texture slot going up",
+         [](auto& c) {
+             c.write("materials.json",
+                     R"({"materials": [{"name": "m", "textures": {"_Alpha": {"texture": "../../../etc/passwd"}}}]})");
+         },
+         "materials.json: /materials/0/textures/_Alpha/texture: texture \"../../../etc/passwd\" leaves the content "
+         "folder's textures/ (a \"..\" in the name)"},
+        {"a sprite by absolute path", [&](auto& c) { c.write("scenes/good.json", sprite("/etc/passwd")); },
+         "scenes/good.json: /objects/0/components/0/fields/sprite: sprite \"/etc/passwd\" leaves the content folder's "
+         "sprites/ (an absolute path)"},
+        {"a sprite through a link out",
+         [&](auto& c) {
+             fs::create_directories(c.path / "sprites");
+             fs::create_symlink("/etc/passwd", c.path / "sprites/evil.png");
+             c.write("scenes/good.json", sprite("evil"));
+         },
+         "scenes/good.json: /objects/0/components/0/fields/sprite: sprite \"evil\" leaves the content folder's sprites/ "
+         "(a link out of the folder)"},
+        {"a sound clip going up",
+         [](auto& c) {
+             c.write("scenes/good.json", R"({"name": "Good", "objects": [{"name": "Sounds", "components": [
+                 {"type": "AudioClipLibrary", "fields": {"clips": [{"name": "../../etc/shadow", "length": 1}]}}]}]})");
+         },
+         "scenes/good.json: /objects/0/components/0/fields/clips/0/name: sound clip \"../../etc/shadow\" leaves the "
+         "content folder's sounds/ (a \"..\" in the name)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder content;
+        content.write("build.json", R"({"scenes": [{"index": 0, "name": "Good", "file": "scenes/good.json"}]})");
+        content.write("scenes/good.json", R"({"name": "Good", "objects": [{"name": "Thing"}]})");
+        content.write("strings/english.json", R"({"language": "English", "strings": {"menu.play": "Play"}})");
+        content.write("materials.json", R"({"materials": [{"name": "steel", "mainTexture": "steel"}]})");
+        c.spoil(content);
+        testing::internal::CaptureStdout();
+        int status = app::runValidate({content.path.string()});
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(status, 1) << out;
+        EXPECT_TRUE(out.rfind(c.line, 0) == 0 || out.find(std::string("\n") + c.line) != std::string::npos) << out;
+        EXPECT_NE(out.find(", 1 problem\n"), std::string::npos) << out;
+    }
 }
 
 TEST_F(SceneLoaderTest, ValidateReportsABrokenPrefabOnceHoweverOftenItIsUsed) {
@@ -751,6 +891,7 @@ TEST_F(SceneLoaderTest, ValidateNamesAnUnknownWordOfANamedField) {
     TempFolder content;
     content.write("scenes/yard.json", R"({"name": "Yard", "objects": [{"name": "Post", "components": [
         {"type": "Renderer", "fields": {"mesh": "cylindre"}}]}]})");
+    content.write("build.json", R"({"scenes": []})");
     SceneLoader local(content.path);
     int files = 0;
     auto problems = local.validate(content.path, files);
