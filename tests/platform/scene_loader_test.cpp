@@ -632,6 +632,35 @@ TEST_F(SceneLoaderTest, ThroughTheSceneManagerHooksComeAfterEverythingExists) {
     EXPECT_NE(byFileId(rt, "site"), oldSite);
 }
 
+// The prefab assets a scene's references are built from go with the scene, or with the last
+// object it left behind to survive the loads: loading a scene again and again keeps one set.
+TEST_F(SceneLoaderTest, PrefabAssetsGoWithTheirScene) {
+    loader.install(rt.scenes());
+    ASSERT_TRUE(rt.scenes().loadScene(0));
+    rt.frame(1.0f / 60);
+    size_t assets = rt.assetCount();
+    size_t objects = rt.objects().size();
+    ASSERT_GT(assets, 0u);  // the yard's spawner names a prefab
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(rt.scenes().loadScene(0));
+        rt.frame(1.0f / 60);
+    }
+    EXPECT_EQ(rt.assetCount(), assets);
+    EXPECT_EQ(rt.objects().size(), objects);
+
+    // An object of the scene kept across loads may hold its assets: they stay while it does.
+    GameObject* keeper = rt.createObject("Keeper", rt.activeScene());
+    rt.dontDestroyOnLoad(keeper);
+    ASSERT_TRUE(rt.scenes().loadScene(0));
+    rt.frame(1.0f / 60);
+    EXPECT_EQ(rt.assetCount(), 2 * assets);
+    rt.destroy(keeper);
+    rt.frame(1.0f / 60);
+    ASSERT_TRUE(rt.scenes().loadScene(0));
+    rt.frame(1.0f / 60);
+    EXPECT_EQ(rt.assetCount(), assets);
+}
+
 TEST_F(SceneLoaderTest, ABrokenSceneInTheBuildListIsLoggedAndNothingChanges) {
     TempFolder content;
     content.write("build.json", R"({"scenes": [{"index": 0, "name": "Bad", "file": "scenes/bad.json"}]})");
