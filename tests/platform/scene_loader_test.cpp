@@ -661,6 +661,18 @@ TEST_F(SceneLoaderTest, PrefabAssetsGoWithTheirScene) {
     EXPECT_EQ(rt.assetCount(), assets);
 }
 
+// A content folder without its build list is said to be one, naming the file, before anything
+// asks for a build index that cannot be there.
+TEST_F(SceneLoaderTest, AMissingBuildListIsNamedWhenTheLoaderIsInstalled) {
+    TempFolder content;
+    content.write("scenes/good.json", R"({"name": "Good", "objects": [{"name": "Thing"}]})");
+    SceneLoader local(content.path);
+    local.install(rt.scenes());
+    EXPECT_TRUE(Log::has((content.path / "build.json").string() +
+                         ": no such file; no scene has a build index (scenes load by file only)"));
+    EXPECT_EQ(rt.scenes().entry(0), nullptr);
+}
+
 TEST_F(SceneLoaderTest, ABrokenSceneInTheBuildListIsLoggedAndNothingChanges) {
     TempFolder content;
     content.write("build.json", R"({"scenes": [{"index": 0, "name": "Bad", "file": "scenes/bad.json"}]})");
