@@ -15,6 +15,7 @@
 #include "platform/describe.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
+#include "platform/type_info.h"
 
 namespace gw {
 namespace {
@@ -810,14 +811,19 @@ TEST_F(SceneLoaderTest, ValidateNamesTheBadFileAndFailsOnlyThen) {
         << out;
     EXPECT_EQ(out.find("good.json"), std::string::npos) << out;
     EXPECT_EQ(out.find("strings"), std::string::npos) << out;
-    EXPECT_NE(out.find("5 files checked, 1 problem\n"), std::string::npos) << out;
+    // A clash another test of this binary registers on purpose is reported too.
+    const size_t clashes = TypeRegistry::duplicateNames().size();
+    auto problemsLine = [&](int files, size_t count) {
+        return std::to_string(files) + " files checked, " + std::to_string(count) + (count == 1 ? " problem\n" : " problems\n");
+    };
+    EXPECT_NE(out.find(problemsLine(5, 1 + clashes)), std::string::npos) << out;
 
     fs::remove(content.path / "scenes/bad.json");
     testing::internal::CaptureStdout();
     status = app::runValidate({content.path.string()});
     out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(status, 0) << out;
-    EXPECT_NE(out.find("4 files checked, 0 problems\n"), std::string::npos) << out;
+    EXPECT_EQ(status, clashes ? 1 : 0) << out;
+    EXPECT_NE(out.find(problemsLine(4, clashes)), std::string::npos) << out;
 }
 
 // Every kind of content file is checked, and each fault is named plainly with its file and, for
@@ -904,7 +910,9 @@ TEST_F(SceneLoaderTest, ValidateChecksAllContentAndSaysWhereEachFaultIs) {
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(status, 1) << out;
         EXPECT_TRUE(out.rfind(c.line, 0) == 0 || out.find(std::string("\n") + c.line) != std::string::npos) << out;
-        EXPECT_NE(out.find(", 1 problem\n"), std::string::npos) << out;
+        size_t count = 1 + TypeRegistry::duplicateNames().size();  // a clash another test registers on purpose
+        EXPECT_NE(out.find(", " + std::to_string(count) + (count == 1 ? " problem\n" : " problems\n")), std::string::npos)
+            << out;
     }
 }
 
