@@ -109,21 +109,23 @@ Result frames(Context& ctx, const Args& a) {
 
 Result run(Context& ctx, const Args& a) {
     auto s = a.size() == 1 ? parseNumber(a[0]) : std::nullopt;
-    if (!s || *s < 0) return Result::failure(usage("run SECONDS (a number from 0)"));
+    if (!s || *s < 0 || *s > maximumWaitSeconds) return Result::failure(usage("run SECONDS (a number from 0 to 86400)"));
+    // Bounded above, and so is the frame rate: the count fits an int.
     ctx.runFrames(int(std::lround(double(*s) / double(ctx.frameSeconds()))));
     return Result::success();
 }
 
 Result fps(Context& ctx, const Args& a) {
     auto n = a.size() == 1 ? parseNumber(a[0]) : std::nullopt;
-    if (!n || *n <= 0) return Result::failure(usage("fps N (frames per second, above 0)"));
+    if (!n || *n <= 0 || *n > 10000) return Result::failure(usage("fps N (frames per second, above 0, at most 10000)"));
     ctx.setFrameSeconds(1.0f / *n);
     return Result::success();
 }
 
 Result timescale(Context& ctx, const Args& a) {
     auto x = a.size() == 1 ? parseNumber(a[0]) : std::nullopt;
-    if (!x || *x < 0) return Result::failure(usage("timescale X (a number from 0)"));
+    if (!x || *x < 0 || *x > Clock::maximumTimeScale)
+        return Result::failure(usage("timescale X (a number from 0 to 100)"));
     ctx.runtime().clock().timeScale = *x;
     return Result::success();
 }
@@ -174,14 +176,15 @@ Result until(Context& ctx, const Args& a) {
     float within = 10;
     if (a.size() >= 2 && a[a.size() - 2] == "within" && !a[a.size() - 2].quoted) {
         auto s = parseNumber(a.back());
-        if (!s || *s < 0) return Result::failure("within takes seconds, not \"" + a.back() + "\"");
+        if (!s || *s < 0 || *s > maximumWaitSeconds)
+            return Result::failure("within takes seconds (0 to 86400), not \"" + a.back() + "\"");
         within = *s;
         condition.resize(a.size() - 2);
     }
     if (condition.empty()) return Result::failure(usage("until CONDITION [within SECONDS]"));
     // A misspelt condition never comes true: say so now rather than after the wait.
     if (condition[0].quoted || !findCondition(condition[0])) return Result::notMet(ctx.evaluate(condition).error);
-    int budget = int(std::ceil(double(within) / double(ctx.frameSeconds()) - 1e-6));
+    int budget = framesCovering(within, ctx.frameSeconds());
     Outcome o = ctx.evaluate(condition);
     for (int i = 0; i < budget && !o.holds; ++i) {
         ctx.runFrames(1);

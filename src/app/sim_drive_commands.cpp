@@ -170,7 +170,7 @@ Result drive(Context& ctx, const Args& words) {
     Ref<GameObject> held = vehicle;
     auto car = [&]() -> CarController* { return held ? held->getComponent<CarController>() : nullptr; };
     auto distance = [&] { return flat(target - held->transform().position()).length(); };
-    int frames = std::max(1, int(std::ceil(limit / ctx.frameSeconds())));
+    int frames = std::max(1, framesCovering(limit, ctx.frameSeconds()));
     bool braking = false;  // within reach: from here on it only stops
     for (int i = 0; i < frames; ++i) {
         CarController* c = car();

@@ -38,7 +38,7 @@ std::string seconds(float s) {
 }
 
 int framesFor(Context& ctx, float s) {
-    return std::max(0, int(std::ceil(double(s) / double(ctx.frameSeconds()) - 1e-6)));
+    return framesCovering(s, ctx.frameSeconds());
 }
 
 // The element a finger would take hold of: reachable at its centre, as for `press`.

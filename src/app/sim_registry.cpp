@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
@@ -252,6 +253,12 @@ std::optional<float> parseNumber(const std::string& word) {
     auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), v, std::chars_format::general);
     if (ec != std::errc() || p != word.data() + word.size() || !std::isfinite(v)) return std::nullopt;
     return v;
+}
+
+int framesCovering(double seconds, double frameSeconds) {
+    double frames = std::ceil(seconds / frameSeconds - 1e-6);
+    if (!(frames > 0)) return 0;  // nothing, negative, or not a number
+    return frames >= double(INT_MAX) ? INT_MAX : int(frames);
 }
 
 std::optional<bool> parseBool(const std::string& word) {

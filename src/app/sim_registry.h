@@ -114,4 +114,11 @@ std::optional<float> parseNumber(const std::string& word);
 // "true" / "false" exactly.
 std::optional<bool> parseBool(const std::string& word);
 
+// The longest wait a script may ask for (`run`, `until ... within`): a day of game time.
+constexpr float maximumWaitSeconds = 86400;
+// The frames that cover `seconds` at `frameSeconds` each, rounded up (a hair over a whole number
+// of frames counts as that number). Script numbers may be anything: the count is clamped to
+// 0..INT_MAX, never converted out of range.
+int framesCovering(double seconds, double frameSeconds);
+
 }  // namespace gw::sim

@@ -16,5 +16,10 @@ ClassEventBase::~ClassEventBase() { std::erase(registry(), this); }
 void ClassEventBase::resetAll() {
     for (ClassEventBase* e : registry()) e->reset();
 }
+size_t ClassEventBase::heldCountAll() {
+    size_t n = 0;
+    for (ClassEventBase* e : registry()) n += e->heldCount();
+    return n;
+}
 
 }  // namespace gw

@@ -18,15 +18,22 @@ public:
     virtual ~ClassEventBase();
     virtual void reset() = 0;
     virtual size_t subscriberCount() const = 0;
+    // Subscriptions kept, those of destroyed subscribers not yet dropped included.
+    virtual size_t heldCount() const = 0;
     // Tests start from a clean slate: every class-wide event loses its subscribers.
     static void resetAll();
+    // Subscriptions kept by every class-wide event (soak tests watch it stay flat).
+    static size_t heldCountAll();
 };
 
 template <class... Args>
 class ClassEvent final : public ClassEventBase {
 public:
+    // Subscriptions of destroyed subscribers are dropped here too, not only when raising: an event
+    // that is seldom raised would otherwise keep one per scene load for ever.
     template <class T>
     void subscribe(T* subscriber, void (T::*handler)(Args...)) {
+        dropDead();
         entries_.push_back(Entry{subscriber->lifeCell(), keyOf(subscriber, handler),
                                  [subscriber, handler](Args... args) { (subscriber->*handler)(args...); }});
     }
@@ -52,6 +59,7 @@ public:
         dropDead();
     }
     void reset() override { entries_.clear(); }
+    size_t heldCount() const override { return entries_.size(); }
     size_t subscriberCount() const override {
         size_t n = 0;
         for (auto& e : entries_)

@@ -58,9 +58,13 @@ struct FieldCodec<int> {
             v = in.asInt();
             return true;
         }
-        if (in.kind() == Value::Kind::Float && float(int(in.asFloat())) == in.asFloat()) {
-            v = int(in.asFloat());
-            return true;
+        // A whole float within range only: converting 1e30 to int would be undefined.
+        if (in.kind() == Value::Kind::Float) {
+            float f = in.asFloat();
+            if (f >= -2147483648.0f && f < 2147483648.0f && f == float(static_cast<long long>(f))) {
+                v = int(f);
+                return true;
+            }
         }
         return detail::mismatch(e, "int", in);
     }

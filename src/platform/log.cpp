@@ -23,11 +23,30 @@ const char* prefix(LogLevel level) {
 }
 }  // namespace
 
+std::string escapeControlCharacters(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u != 0x7f) {
+            out += c;
+            continue;
+        }
+        char code[5];
+        std::snprintf(code, sizeof code, "\\x%02x", unsigned(u));
+        out += code;
+    }
+    return out;
+}
+
 void Log::write(LogLevel level, std::string_view text) {
     auto& s = state();
-    s.lines.push_back({level, std::string(text)});
+    // The oldest quarter goes at once, so that trimming costs little per line.
+    if (s.lines.size() >= maximumKept) s.lines.erase(s.lines.begin(), s.lines.begin() + long(maximumKept / 4));
+    s.lines.push_back({level, escapeControlCharacters(text)});
     if (level == LogLevel::Error) ++s.errors;
-    if (s.echo) std::fprintf(stderr, "%s%.*s\n", prefix(level), int(text.size()), text.data());
+    const std::string& line = s.lines.back().text;
+    if (s.echo) std::fprintf(stderr, "%s%.*s\n", prefix(level), int(line.size()), line.c_str());
 }
 void Log::info(std::string_view text) { write(LogLevel::Info, text); }
 void Log::warning(std::string_view text) { write(LogLevel::Warning, text); }

@@ -1,6 +1,7 @@
 #include "platform/runtime.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 #include <utility>
 
@@ -389,6 +390,8 @@ void Runtime::dontDestroyOnLoad(GameObject* target) {
         return;
     }
     if (target->scene_ == survivors_.get()) return;
+    // What survives may hold the scene's prefab assets: remembered for when the scene goes.
+    if (sceneAssets_.count(target->scene_)) sceneSurvivors_[target->scene_].push_back(target->lifeCell());
     std::erase(target->scene_->roots_, target);
     std::vector<Transform*> stack{target->transform_};
     while (!stack.empty()) {
@@ -538,10 +541,58 @@ void Runtime::unloadScene(Scene* scene) {
         Log::error("scene \"" + scene->name_ + "\" was not unloaded: its objects keep making new ones as they go");
         return;
     }
+    // The prefab assets its references were built from go with it; a scene loaded a thousand
+    // times would otherwise leave a thousand copies in the store.
+    if (auto kept = sceneAssets_.find(scene); kept != sceneAssets_.end()) {
+        std::vector<std::shared_ptr<Object*>> assets = std::move(kept->second);
+        sceneAssets_.erase(kept);
+        auto adopted = sceneSurvivors_.find(scene);
+        bool held = false;
+        if (adopted != sceneSurvivors_.end())
+            for (auto& cell : adopted->second) held = held || isAlive(cell);
+        if (held) {
+            heldAssets_.push_back({std::move(adopted->second), std::move(assets)});
+        } else {
+            for (auto& cell : assets)
+                if (*cell) destroyNow(static_cast<GameObject*>(*cell));
+        }
+        if (adopted != sceneSurvivors_.end()) sceneSurvivors_.erase(adopted);
+    }
+    releaseUnheldAssets();
     auto it = std::find_if(scenes_.begin(), scenes_.end(), [scene](auto& p) { return p.get() == scene; });
     if (it == scenes_.end()) return;
     scenes_.erase(it);
     if (activeScene_ == scene) activeScene_ = scenes_.empty() ? nullptr : scenes_.front().get();
+}
+
+void Runtime::keepAssetFor(Scene* scene, GameObject* assetRoot) {
+    if (!scene || !assetRoot) return;
+    // The prefab store, the survivors and scenes made in code are never unloaded: nothing to track.
+    if (scene == assets_.get() || scene == survivors_.get()) return;
+    auto& list = sceneAssets_[scene];
+    std::erase_if(list, [](const std::shared_ptr<Object*>& cell) { return !*cell; });
+    list.push_back(assetRoot->lifeCell());
+}
+
+size_t Runtime::assetCount() const { return assets_->roots_.size(); }
+
+bool Runtime::isAlive(const std::shared_ptr<Object*>& cell) {
+    return *cell && !static_cast<GameObject*>(*cell)->isDestroyed();
+}
+
+// Assets of unloaded scenes kept for their survivors go once none of those is left.
+void Runtime::releaseUnheldAssets() {
+    for (size_t i = 0; i < heldAssets_.size();) {
+        auto& h = heldAssets_[i];
+        if (std::any_of(h.survivors.begin(), h.survivors.end(), isAlive)) {
+            ++i;
+            continue;
+        }
+        std::vector<std::shared_ptr<Object*>> assets = std::move(h.assets);
+        heldAssets_.erase(heldAssets_.begin() + long(i));
+        for (auto& cell : assets)
+            if (*cell) destroyNow(static_cast<GameObject*>(*cell));
+    }
 }
 
 std::vector<Scene*> Runtime::loadedScenes() const {
@@ -593,6 +644,11 @@ void Runtime::startPending() {
     pendingStart_.clear();
 }
 
+float Clock::boundedTimeScale(float scale) {
+    if (!(scale > 0)) return 0;  // negative or not a number
+    return std::min(scale, maximumTimeScale);
+}
+
 void Runtime::frame(float realDeltaSeconds) {
     Runtime* outer = current_;
     makeCurrent(this);
@@ -603,7 +659,9 @@ void Runtime::frame(float realDeltaSeconds) {
 
     clock_.unscaledDeltaTime = realDeltaSeconds;
     clock_.unscaledTime += realDeltaSeconds;
-    float dt = std::min(realDeltaSeconds, Clock::maximumDeltaTime) * clock_.timeScale;
+    clock_.timeScale = Clock::boundedTimeScale(clock_.timeScale);
+    float real = std::isfinite(realDeltaSeconds) ? std::clamp(realDeltaSeconds, 0.0f, Clock::maximumDeltaTime) : 0.0f;
+    float dt = std::min(real * clock_.timeScale, Clock::maximumScaledDeltaTime);
     clock_.deltaTime = dt;
     clock_.time += dt;
 
@@ -615,7 +673,13 @@ void Runtime::frame(float realDeltaSeconds) {
     auto callEach = [](HookList& list, auto hook) { list.callEach(hook); };
 
     clock_.fixedAccumulator += dt;
-    while (clock_.fixedAccumulator >= Time::fixedDeltaTime - 1e-7) {
+    for (int steps = 0; clock_.fixedAccumulator >= Time::fixedDeltaTime - 1e-7; ++steps) {
+        if (steps == Clock::maximumFixedStepsPerFrame) {
+            // Behind by more than a frame may run: the rest is given up, so that the next frame
+            // does not start already behind.
+            clock_.fixedAccumulator = std::fmod(clock_.fixedAccumulator, double(Time::fixedDeltaTime));
+            break;
+        }
         clock_.fixedAccumulator -= Time::fixedDeltaTime;
         clock_.inFixedStep = true;
         startPending();

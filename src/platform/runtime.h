@@ -52,6 +52,14 @@ struct Clock {
     long long frameCount = 0;
     bool inFixedStep = false;
     static constexpr float maximumDeltaTime = 1.0f / 3.0f;  // a long stall is not replayed in full
+    // However fast the game is run, one frame stays a frame: the time scale goes up to 100, one
+    // frame advances game time by at most 4 s and runs at most 200 physics steps. Steps a frame
+    // could not run are dropped, not carried into the next one.
+    static constexpr float maximumTimeScale = 100.0f;
+    static constexpr int maximumFixedStepsPerFrame = 200;
+    static constexpr float maximumScaledDeltaTime = 4.0f;
+    // The time scale as the frame uses it: 0..maximumTimeScale (anything not a number is 0).
+    static float boundedTimeScale(float scale);
 };
 
 class Runtime {
@@ -88,6 +96,11 @@ public:
     std::vector<Scene*> loadedScenes() const;  // not counting the survivors and the prefab store
     Scene* survivorsScene() const { return survivors_.get(); }
     Scene* assetScene() const { return assets_.get(); }
+    // A prefab asset (a root in the prefab store) built for a scene's references: it goes when
+    // that scene is unloaded, or, when objects of the scene survive the loads (they may hold the
+    // asset), once the last of them is gone.
+    void keepAssetFor(Scene* scene, GameObject* assetRoot);
+    size_t assetCount() const;  // prefab assets in the store
     SceneManager& scenes() { return sceneManager_; }
 
     // --- the frame ---
@@ -244,6 +257,14 @@ private:
     std::unique_ptr<Scene> survivors_, assets_;
     Scene* activeScene_ = nullptr;
     Scene* unloading_ = nullptr;
+    std::unordered_map<const Scene*, std::vector<std::shared_ptr<Object*>>> sceneAssets_;
+    std::unordered_map<const Scene*, std::vector<std::shared_ptr<Object*>>> sceneSurvivors_;
+    struct HeldAssets {
+        std::vector<std::shared_ptr<Object*>> survivors, assets;
+    };
+    std::vector<HeldAssets> heldAssets_;  // of unloaded scenes, while objects they left behind live
+    static bool isAlive(const std::shared_ptr<Object*>& cell);
+    void releaseUnheldAssets();
     int nextSceneHandle_ = 1;
     SceneManager sceneManager_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;

@@ -1,9 +1,13 @@
 #include "platform/scene_loader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
+#include "platform/json_text.h"
+#include "platform/localization/string_table.h"
 #include "platform/log.h"
+#include "platform/render_data/material_library.h"
 #include "platform/runtime.h"
 #include "platform/scene_parser.h"
 
@@ -25,32 +29,52 @@ std::optional<SceneBuilder> builderFor(std::shared_ptr<const ScenePlan> plan) {
     });
 }
 
-// Only scene, prefab and build-list files are checked; other data (string tables, fonts) lives in
-// folders of its own.
-enum class FileKind { Skip, SceneOrPrefab, BuildList };
+// The JSON files of a content folder: scenes and prefabs, the build list, the material library
+// and the string tables. Other data (fonts, pictures) is not JSON.
+enum class FileKind { Skip, SceneOrPrefab, BuildList, Materials, StringTable };
 
 FileKind kindInFolder(const fs::path& relative) {
     if (relative.extension() != ".json") return FileKind::Skip;
     if (relative == "build.json") return FileKind::BuildList;
+    if (relative == "materials.json") return FileKind::Materials;
+    if (relative.parent_path() == "strings") return FileKind::StringTable;
     for (auto it = relative.begin(); it != relative.end() && std::next(it) != relative.end(); ++it)
         if (*it == "scenes" || *it == "prefabs") return FileKind::SceneOrPrefab;
     return FileKind::Skip;
 }
 
+FileKind kindOfFile(const fs::path& file) {
+    if (file.filename() == "build.json") return FileKind::BuildList;
+    if (file.filename() == "materials.json") return FileKind::Materials;
+    if (file.parent_path().filename() == "strings") return FileKind::StringTable;
+    return FileKind::SceneOrPrefab;
+}
+
+// "file: /path: reason" from the string tables and the material library, as a problem.
+SceneProblem problemFromLine(const std::string& file, const std::string& line) {
+    std::string rest = line.rfind(file + ": ", 0) == 0 ? line.substr(file.size() + 2) : line;
+    if (!rest.empty() && rest[0] == '/') {
+        size_t colon = rest.find(": ");
+        if (colon != std::string::npos) return {file, rest.substr(0, colon), rest.substr(colon + 2)};
+    }
+    return {file, "", rest};
+}
+
 }  // namespace
 
 std::string SceneProblem::toString() const {
-    if (jsonPath.empty()) return file + ": " + reason;
-    return file + ": " + jsonPath + ": " + reason;
+    // Reasons quote names from the file, which may hold anything.
+    if (jsonPath.empty()) return escapeControlCharacters(file + ": " + reason);
+    return escapeControlCharacters(file + ": " + jsonPath + ": " + reason);
 }
 
 SceneLoader::SceneLoader(fs::path contentRoot) : contentRoot_(std::move(contentRoot)) {}
 
 std::optional<SceneBuilder> SceneLoader::read(const fs::path& file, std::vector<SceneProblem>& problems) {
     SceneParser parser(contentRoot_, problems);
-    std::string text;
-    if (!readTextFile(file, text)) {
-        problems.push_back({parser.displayName(file), "", "cannot be read (no such file)"});
+    std::string text, why;
+    if (!readContentText(file, text, why)) {
+        problems.push_back({parser.displayName(file), "", why});
         return std::nullopt;
     }
     return builderFor(parser.parseScene(text, parser.displayName(file)));
@@ -65,9 +89,9 @@ std::optional<SceneBuilder> SceneLoader::readText(const std::string& text, const
 std::optional<std::vector<BuildEntry>> SceneLoader::readBuildList(const fs::path& file,
                                                                   std::vector<SceneProblem>& problems) {
     SceneParser parser(contentRoot_, problems);
-    std::string text;
-    if (!readTextFile(file, text)) {
-        problems.push_back({parser.displayName(file), "", "cannot be read (no such file)"});
+    std::string text, why;
+    if (!readContentText(file, text, why)) {
+        problems.push_back({parser.displayName(file), "", why});
         return std::nullopt;
     }
     return parser.parseBuildList(text, parser.displayName(file));
@@ -85,14 +109,24 @@ std::vector<SceneProblem> SceneLoader::validate(const fs::path& fileOrFolder, in
     filesChecked = 0;
     auto check = [&](const fs::path& file, FileKind kind) {
         ++filesChecked;
-        if (kind == FileKind::BuildList) {
-            std::string text;
-            if (!readTextFile(file, text))
-                problems.push_back({parser.displayName(file), "", "cannot be read"});
-            else
-                parser.parseBuildList(text, parser.displayName(file));
-        } else {
+        std::string display = parser.displayName(file), text, why;
+        if (kind == FileKind::SceneOrPrefab) {
             parser.checkFile(file);
+        } else if (kind == FileKind::Materials) {
+            std::vector<std::string> lines;
+            MaterialLibrary::checkFile(file, display, lines);
+            for (auto& line : lines) problems.push_back(problemFromLine(display, line));
+        } else if (!readContentText(file, text, why)) {
+            problems.push_back({display, "", why});
+        } else if (kind == FileKind::BuildList) {
+            parser.parseBuildList(text, display);
+        } else {
+            // strings/english.json holds the table the game asks for as "English".
+            std::string language = file.stem().string();
+            if (!language.empty()) language[0] = char(std::toupper(static_cast<unsigned char>(language[0])));
+            std::vector<std::string> lines;
+            StringTable::parse(text, display, language, lines);
+            for (auto& line : lines) problems.push_back(problemFromLine(display, line));
         }
     };
     std::error_code ec;
@@ -108,17 +142,27 @@ std::vector<SceneProblem> SceneLoader::validate(const fs::path& fileOrFolder, in
         for (auto it =
                  fs::recursive_directory_iterator(fileOrFolder, fs::directory_options::skip_permission_denied, ec);
              !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-            if (!it->is_regular_file(ec)) continue;
             fs::path rel = it->path().lexically_relative(base);
             if (insideRoot) rel = (fromRoot / rel).lexically_normal();
             FileKind kind = kindInFolder(rel);
-            if (kind != FileKind::Skip) files.emplace_back(it->path(), kind);
+            if (kind == FileKind::Skip) continue;
+            // A folder (or anything else) named like a content file is said to be one, plainly.
+            if (it->is_regular_file(ec) || kind != FileKind::SceneOrPrefab || !it->is_directory(ec))
+                files.emplace_back(it->path(), kind);
+            else
+                problems.push_back({parser.displayName(it->path()), "", "is a folder, not a file"});
         }
         if (ec) problems.push_back({fileOrFolder.generic_string(), "", "cannot be listed: " + ec.message()});
+        // The content folder itself must say which scene each build index loads.
+        fs::path list = fileOrFolder / "build.json";
+        bool isContentFolder = fromRoot == "." || fs::is_directory(fileOrFolder / "scenes", ec);
+        if (isContentFolder && !fs::exists(fs::symlink_status(list, ec)))
+            problems.push_back({parser.displayName(list), "",
+                                "no such file: the build list says which scene each build index loads"});
         std::sort(files.begin(), files.end());
         for (auto& [file, kind] : files) check(file, kind);
     } else if (fs::is_regular_file(fileOrFolder, ec)) {
-        check(fileOrFolder, fileOrFolder.filename() == "build.json" ? FileKind::BuildList : FileKind::SceneOrPrefab);
+        check(fileOrFolder, kindOfFile(fileOrFolder));
     } else {
         problems.push_back({fileOrFolder.generic_string(), "", "no such file or folder"});
     }
@@ -136,7 +180,10 @@ void SceneLoader::install(SceneManager& manager) {
     manager.setContentRoot(contentRoot_);
     fs::path list = contentRoot_ / "build.json";
     std::error_code ec;
-    if (!fs::exists(list, ec)) return;
+    if (!fs::exists(list, ec)) {
+        Log::warning(list.string() + ": no such file; no scene has a build index (scenes load by file only)");
+        return;
+    }
     std::vector<SceneProblem> problems;
     auto entries = readBuildList(list, problems);
     for (auto& p : problems) Log::error(p.toString());

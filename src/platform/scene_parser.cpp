@@ -10,7 +10,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/content_path.h"
 #include "platform/game_object.h"
+#include "platform/json_text.h"
 #include "platform/transform.h"
 #include "platform/type_info.h"
 
@@ -35,6 +37,24 @@ namespace {
 constexpr int maxObjectDepth = 256;
 constexpr int maxValueDepth = 64;
 constexpr int maxLayer = 31;
+// Objects one scene or prefab may expand to, its prefab instances counted in full. Shipped levels
+// hold a few thousand; prefabs nested in prefabs grow geometrically, and past this a file is
+// refused instead of filling memory.
+constexpr size_t maxSceneObjects = 100000;
+
+// String fields that name a file in a folder of the content folder (content_path.h): the names
+// must stay inside it, as prefab paths must.
+struct NamedFileField {
+    const char* owner;  // a component type (derived types included) or a record
+    const char* field;
+    const char* what;
+    const char* folder;
+    const char* extension;
+};
+constexpr NamedFileField namedFileFields[] = {
+    {"UiImage", "sprite", "sprite", "sprites", ".png"},
+    {"AudioClip", "name", "sound clip", "sounds", ".wav"},
+};
 
 // A JSON-pointer path kept as a chain on the stack and spelled out only when a problem needs it.
 // A link points at its parent, so each link must be a named local or live in the same expression.
@@ -142,6 +162,7 @@ struct SceneParser::Impl {
     struct FileCtx {
         std::string file;
         SceneFragment fragment;
+        bool tooMany = false;  // past maxSceneObjects: said once, at the object that went past it
     };
     struct Template {
         std::string file;
@@ -197,24 +218,10 @@ struct SceneParser::Impl {
         try {
             out = Json::parse(text);
             return true;
-        } catch (const Json::parse_error& e) {
-            size_t at = std::min<size_t>(e.byte ? e.byte - 1 : 0, text.size());
-            size_t line = 1, lineStart = 0;
-            for (size_t i = 0; i < at; ++i)
-                if (text[i] == '\n') {
-                    ++line;
-                    lineStart = i + 1;
-                }
-            size_t column = at - lineStart + 1;
-            // The library's message repeats the position; keep only what went wrong.
-            std::string what = e.what();
-            size_t detail = what.find(": ", what.find("column"));
-            if (detail != std::string::npos) what = what.substr(detail + 2);
-            report(
-                file, std::string(),
-                "malformed JSON at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what);
         } catch (const std::exception& e) {
-            report(file, std::string(), std::string("malformed JSON: ") + e.what());
+            // Syntax errors and numbers out of range (1e400) alike: the line and column say where.
+            std::string why = jsonSyntaxError(text);
+            report(file, std::string(), why.empty() ? std::string("malformed JSON: ") + e.what() : why);
         }
         return false;
     }
@@ -375,7 +382,7 @@ struct SceneParser::Impl {
                         continue;
                     }
                     auto item = parseValue(*it, f->type, p / it.key(), file, level + 1);
-                    if (!item) {
+                    if (!item || !checkNamedFile(nullptr, t.record, it.key(), *it, p / it.key(), file)) {
                         ok = false;
                         continue;
                     }
@@ -626,6 +633,29 @@ struct SceneParser::Impl {
         return full;
     }
 
+    // A sprite or clip name written into a field of `owner`: false, reported, when it would leave
+    // its folder.
+    bool checkNamedFile(const TypeInfo* owner, const RecordInfo* record, const std::string& field, const Json& j,
+                        const Path& p, const std::string& file) {
+        if (!j.is_string() || j.get_ref<const std::string&>().empty()) return true;
+        for (const NamedFileField& n : namedFileFields) {
+            if (field != n.field) continue;
+            bool applies = record ? record->name == n.owner : false;
+            if (owner && !applies)
+                if (const TypeInfo* base = TypeRegistry::find(std::string_view(n.owner))) applies = owner->isA(base);
+            if (!applies) continue;
+            const std::string& name = j.get_ref<const std::string&>();
+            std::string why;
+            if (!contentFile(root / n.folder, name, n.extension, why)) {
+                report(file, p,
+                       std::string(n.what) + " " + inQuotes(name) + " leaves the content folder's " + n.folder +
+                           "/ (" + why + ")");
+                return false;
+            }
+        }
+        return true;
+    }
+
     int assetFor(const fs::path& canonical, const std::string& file, std::string path) {
         auto [it, added] = assetIndex.emplace(canonical.string(), int(assets.size()));
         if (added) assets.push_back(Asset{canonical, file, std::move(path), nullptr, false});
@@ -674,7 +704,7 @@ struct SceneParser::Impl {
         const Json* flag = member(j, "prefab");
         if (!flag || !flag->is_boolean() || !flag->get<bool>())
             report(file, top / "prefab", "a prefab file starts with \"prefab\": true");
-        FileCtx ctx{file, {}};
+        FileCtx ctx{file, {}, false};
         if (const Json* r = member(j, "root")) {
             ctx.fragment.height = parseObject(*r, top / "root", -1, ctx);
         } else {
@@ -831,7 +861,7 @@ struct SceneParser::Impl {
                 continue;
             }
             auto value = parseValue(*it, field->type, fp, f.file, 0);
-            if (!value) {
+            if (!value || !checkNamedFile(c.type, nullptr, key, *it, fp, f.file)) {
                 ok = false;
                 continue;
             }
@@ -876,6 +906,7 @@ struct SceneParser::Impl {
             return -1;
         }
         if (member(j, "prefab")) return parseInstance(j, p, parent, f);
+        if (!roomFor(1, p, f, nullptr)) return -1;
         checkKeys(j,
                   {"name", "id", "active", "tag", "layer", "position", "rotation", "scale", "components", "children"},
                   p, f.file, "an object");
@@ -889,6 +920,19 @@ struct SceneParser::Impl {
         int height = 0;
         if (const Json* c = member(j, "children")) height = parseChildren(*c, p / "children", f, index);
         return height;
+    }
+
+    bool roomFor(size_t more, const Path& p, FileCtx& f, const Template* through) {
+        if (f.fragment.objects.size() + more <= maxSceneObjects) return true;
+        if (!f.tooMany) {
+            std::string how = through ? "prefab " + inQuotes(through->file) + " adds " + std::to_string(more) +
+                                            " here to the " + std::to_string(f.fragment.objects.size()) + " before it"
+                                      : std::to_string(f.fragment.objects.size()) + " objects before this one";
+            report(f.file, p,
+                   "the file expands to more than " + std::to_string(maxSceneObjects) + " objects (" + how + ")");
+        }
+        f.tooMany = true;
+        return false;
     }
 
     // {"prefab": "prefabs/x.json", ...}: the prefab's objects copied in, then the instance's own
@@ -915,6 +959,7 @@ struct SceneParser::Impl {
                        inQuotes(t->file) + ")");
             return -1;
         }
+        if (!roomFor(tf.objects.size(), p, f, t)) return -1;
         int base = int(f.fragment.objects.size());
         std::string instanceId;
         bool hasId = readId(j, p, f, base, instanceId);
@@ -1092,7 +1137,7 @@ std::shared_ptr<const ScenePlan> SceneParser::parseScene(const std::string& text
             m.report(file, top, "the scene has no \"name\"");
         else if (!name->is_string())
             m.report(file, top / "name", "expected a name string, got " + describeJson(*name));
-        Impl::FileCtx ctx{file, {}};
+        Impl::FileCtx ctx{file, {}, false};
         if (const Json* objects = member(j, "objects")) {
             ctx.fragment.height = m.parseChildren(*objects, top / "objects", ctx, -1);
         } else {
@@ -1120,9 +1165,9 @@ std::shared_ptr<const ScenePlan> SceneParser::parseScene(const std::string& text
 void SceneParser::checkFile(const fs::path& path) {
     Impl& m = *impl_;
     std::string file = m.displayName(path);
-    std::string text;
-    if (!readTextFile(path, text)) {
-        m.report(file, std::string(), "cannot be read");
+    std::string text, why;
+    if (!readContentText(path, text, why)) {
+        m.report(file, std::string(), why);
         return;
     }
     try {

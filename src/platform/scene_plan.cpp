@@ -100,6 +100,7 @@ void ScenePlan::build(Runtime& rt, Scene& scene) const {
     for (auto& asset : assets) {
         builtAssets.push_back(createObjects(rt, rt.assetScene(), asset->objects));
         assetRoots.push_back(builtAssets.back().objects.front());
+        rt.keepAssetFor(&scene, assetRoots.back());
     }
     BuiltObjects built = createObjects(rt, &scene, this->scene.objects);
     for (size_t i = 0; i < assets.size(); ++i) setFields(file, assets[i]->objects, builtAssets[i], assetRoots);

@@ -21,7 +21,7 @@ double Time::timeExact() { return clock().time; }
 double Time::unscaledTimeExact() { return clock().unscaledTime; }
 float Time::timeScale() { return clock().timeScale; }
 void Time::setTimeScale(float scale) {
-    if (Runtime* r = Runtime::current()) r->clock().timeScale = std::max(0.0f, scale);
+    if (Runtime* r = Runtime::current()) r->clock().timeScale = Clock::boundedTimeScale(scale);
 }
 long long Time::frameCount() { return clock().frameCount; }
 bool Time::inFixedStep() { return clock().inFixedStep; }

@@ -15,7 +15,7 @@ public:
     static double timeExact();
     static double unscaledTimeExact();
     static float timeScale();
-    static void setTimeScale(float scale);  // negative values are clamped to 0
+    static void setTimeScale(float scale);  // kept within 0..Clock::maximumTimeScale
     static long long frameCount();
     static bool inFixedStep();
 

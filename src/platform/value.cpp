@@ -1,5 +1,6 @@
 #include "platform/value.h"
 
+#include <climits>
 #include <cstdio>
 
 namespace gw {
@@ -9,7 +10,14 @@ Value::Value(Object* o) {
 }
 
 int Value::asInt() const {
-    if (kind() == Kind::Float) return int(std::get<float>(v_));
+    if (kind() == Kind::Float) {
+        // Saturates: a float out of an int's range (or not a number) must not convert undefined.
+        float f = std::get<float>(v_);
+        if (!(f == f)) return 0;
+        if (f >= 2147483648.0f) return INT_MAX;
+        if (f <= -2147483648.0f) return INT_MIN;
+        return int(f);
+    }
     if (kind() == Kind::Bool) return std::get<bool>(v_) ? 1 : 0;
     return std::get<int>(v_);
 }

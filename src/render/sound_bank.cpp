@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/content_path.h"
 #include "platform/log.h"
 #include "render/ui_shapes.h"
 
@@ -162,8 +163,16 @@ std::shared_ptr<const Sound> SoundBank::sound(const std::string& clipName, float
     if (auto it = clips_.find(key); it != clips_.end()) return it->second;
     std::shared_ptr<const Sound> s;
     std::error_code ec;
-    fs::path file = folder_ / (clipName + ".wav");
-    if (!clipName.empty() && fs::is_regular_file(file, ec)) s = load(file);
+    if (!clipName.empty()) {
+        // Clip names come from scene data: they name files inside the sounds folder, no other.
+        std::string why;
+        auto file = contentFile(folder_, clipName, ".wav", why);
+        if (!file)
+            Log::error("audio: the clip \"" + clipName + "\" is not looked for (" + why +
+                       "; names stay inside the sounds folder); a stand-in plays instead");
+        else if (fs::is_regular_file(*file, ec))
+            s = load(*file);
+    }
     if (!s) {
         SoundKind kind = soundKindFor(clipName);
         // The horn sounds as long as the clip is said to last.

@@ -1,5 +1,6 @@
 #include "render/texture_library.h"
 
+#include "platform/content_path.h"
 #include "platform/log.h"
 #include "render/png_file.h"
 #include "render/procedural_texture.h"
@@ -26,9 +27,19 @@ const Texture* TextureLibrary::load(const fs::path& file, bool mipmaps) {
     return (files_[key] = std::move(texture)).get();
 }
 
+std::optional<fs::path> TextureLibrary::confined(const char* folder, const std::string& name) {
+    std::string why;
+    auto file = contentFile(contentRoot_ / folder, name, ".png", why);
+    if (!file && reported_.insert(std::string(folder) + ":" + name).second)
+        Log::error(std::string("render: the picture \"") + name + "\" is not looked for (" + why + "; names stay inside " +
+                   folder + "/); a stand-in is drawn instead");
+    return file;
+}
+
 const Texture& TextureLibrary::materialTexture(const std::string& name) {
     if (!name.empty())
-        if (const Texture* t = load(contentRoot_ / "textures" / (name + ".png"), true)) return *t;
+        if (auto file = confined("textures", name))
+            if (const Texture* t = load(*file, true)) return *t;
     int pattern = int(patternFor(name));
     auto& slot = patterns_[pattern];
     if (!slot) slot = Texture::fromImage(makePatternTexture(TexturePattern(pattern)));
@@ -37,7 +48,8 @@ const Texture& TextureLibrary::materialTexture(const std::string& name) {
 
 const Texture* TextureLibrary::spriteTexture(const std::string& name) {
     if (name.empty()) return nullptr;
-    return load(contentRoot_ / "sprites" / (name + ".png"), false);
+    auto file = confined("sprites", name);
+    return file ? load(*file, false) : nullptr;
 }
 
 RenderTarget* TextureLibrary::cameraTarget(const std::string& name, int width, int height) {

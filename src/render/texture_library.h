@@ -1,12 +1,14 @@
 #pragma once
 // The pictures materials and UI images name, made on first use: a PNG file from the content
-// folder (textures/NAME.png for materials, sprites/NAME.png for UI images) when there is one,
+// folder (textures/NAME.png for materials, sprites/NAME.png for UI images, never outside those
+// folders, see content_path.h) when there is one,
 // otherwise a stand-in (a pattern for a texture; UI images fall back to shapes, see ui_shapes.h).
 // Cameras with a target texture register their offscreen pictures here under that name, so an
 // image of the same name shows what the camera sees (the minimap, the forklift's fork view).
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -31,6 +33,8 @@ public:
 
 private:
     const Texture* load(const std::filesystem::path& file, bool mipmaps);
+    // The file a name stands for in that folder; nothing (logged once) for a name that would leave it.
+    std::optional<std::filesystem::path> confined(const char* folder, const std::string& name);
 
     std::filesystem::path contentRoot_;
     std::map<std::string, std::unique_ptr<Texture>> files_;  // by path; null: no such file (or unreadable)

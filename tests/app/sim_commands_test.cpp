@@ -218,6 +218,37 @@ TEST_F(Commands, UntilWaitsForTheConditionOrTimesOutShowingTheLastValue) {
     EXPECT_EQ(r.lines[1], "0 passed, 1 failed");
 }
 
+// Numbers far out of range are refused with the range, before any frame runs: converting them to
+// frame counts or ints would be undefined, and a time scale of 1e8 would make a frame endless.
+TEST_F(Commands, OutOfRangeNumbersAreRefusedNotConverted) {
+    struct Case {
+        const char* line;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"until exists Spawned true within 1e30", "within takes seconds (0 to 86400)"},
+        {"until exists Spawned true within 86401", "within takes seconds (0 to 86400)"},
+        {"run 1e30", "run SECONDS (a number from 0 to 86400)"},
+        {"timescale 1e8", "timescale X (a number from 0 to 100)"},
+        {"fps 1e30", "at most 10000"},
+        {"set Crane SimProbe count 1e30", "expected int"},
+        {"set Crane SimProbe count 3e9", "expected int"},
+        {"set Crane SimProbe count -2147483904", "expected int"},
+    };
+    for (const Case& c : cases) {
+        long long before = rt.clock().frameCount;
+        Report r = run(std::string(c.line) + "\n");
+        EXPECT_EQ(r.failed, 1) << c.line;
+        ASSERT_EQ(r.lines.size(), 2u) << c.line;
+        EXPECT_NE(r.lines[0].find(c.says), std::string::npos) << r.lines[0];
+        EXPECT_EQ(rt.clock().frameCount, before) << c.line;
+    }
+    EXPECT_FLOAT_EQ(rt.clock().timeScale, 1);
+    EXPECT_EQ(probe->count, 0);
+    Report r = run("set Crane SimProbe count -2147483648\nexpect field Crane SimProbe count == -2147483648\n");
+    EXPECT_EQ(r.failed, 0) << r.lines.front();  // the edge of the range is still an int
+}
+
 TEST_F(Commands, UntilDefaultsToTenSecondsAndCountsRealTimeNotGameTime) {
     long long before = rt.clock().frameCount;
     Report r = run("timescale 0\nuntil exists Spawned true\n");
@@ -250,7 +281,7 @@ TEST_F(Commands, UntilHoldingAtOnceRunsNoFrameAndAMisspeltConditionWaitsForNothi
     EXPECT_EQ(r.passed, 1);
     ASSERT_EQ(failures(r).size(), 2u);
     EXPECT_NE(failures(r)[0].find("unknown condition \"exits\""), std::string::npos);
-    EXPECT_NE(failures(r)[1].find("within takes seconds, not \"never\""), std::string::npos);
+    EXPECT_NE(failures(r)[1].find("within takes seconds (0 to 86400), not \"never\""), std::string::npos);
 }
 
 TEST_F(Commands, LoadByIndexOrNameReplacesTheScenesAndRunsTheFirstFrame) {

@@ -91,8 +91,8 @@ TEST_F(LocalizationTest, LanguageWithoutAUsableTableKeepsTheCurrentOne) {
         const char* file;  // null: no file at all
         const char* complaint;
     } cases[] = {
-        {"French", nullptr, "french.json: cannot be read"},
-        {"German", "{\"language\": \"German\", \"strings\": [", "german.json: not valid JSON"},
+        {"French", nullptr, "french.json: no such file"},
+        {"German", "{\"language\": \"German\", \"strings\": [", "german.json: malformed JSON at line 1, column 36"},
         {"Italian", R"({"language": "Russian", "strings": {}})", "the table is for \"Russian\", not \"Italian\""},
         {"Korean", R"({"language": "Korean", "strings": "none"})", "/strings: expected an object"},
     };

@@ -2,6 +2,8 @@
 // steps, scheduled calls, timed waits) and what goes on (frames, updates, real-time waits).
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/describe.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
@@ -80,6 +82,32 @@ TEST_F(TimeTest, ALongStallIsCutToAThirdOfASecond) {
     EXPECT_FLOAT_EQ(Time::deltaTime(), Clock::maximumDeltaTime);
     EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 2.0f);
     EXPECT_FLOAT_EQ(Time::unscaledTime(), 2.0f);
+}
+
+TEST_F(TimeTest, TheTimeScaleStaysWithinItsBounds) {
+    struct Case {
+        float asked, kept;
+    };
+    for (Case c : {Case{-3, 0}, Case{std::nanf(""), 0}, Case{0.5f, 0.5f}, Case{100, 100}, Case{1e8f, 100},
+                   Case{INFINITY, 100}}) {
+        Time::setTimeScale(c.asked);
+        EXPECT_FLOAT_EQ(Time::timeScale(), c.kept) << c.asked;
+    }
+}
+
+TEST_F(TimeTest, AHugeTimeScaleRunsABoundedFrameAndLeavesNoDebt) {
+    auto* probe = rt.createObject("o")->addComponent<ClockProbe>();
+    rt.clock().timeScale = 1e4f;  // written straight into the clock, as a test or tool might
+    rt.frame(1.0f / 3);
+    EXPECT_FLOAT_EQ(Time::timeScale(), Clock::maximumTimeScale);
+    EXPECT_FLOAT_EQ(Time::deltaTime(), Clock::maximumScaledDeltaTime);
+    EXPECT_LE(probe->steps, Clock::maximumFixedStepsPerFrame);
+    EXPECT_GE(probe->steps, Clock::maximumFixedStepsPerFrame - 1);
+    EXPECT_EQ(probe->updates, 1);
+    Time::setTimeScale(1);
+    int before = probe->steps;
+    rt.frame(0.02f);  // back to normal: one step, nothing left over from the fast frame
+    EXPECT_EQ(probe->steps - before, 1);
 }
 
 TEST_F(TimeTest, AtTimeScaleZeroGameTimeStandsStillButFramesGoOn) {

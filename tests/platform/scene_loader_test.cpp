@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include "platform/describe.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
+#include "platform/type_info.h"
 
 namespace gw {
 namespace {
@@ -630,6 +633,47 @@ TEST_F(SceneLoaderTest, ThroughTheSceneManagerHooksComeAfterEverythingExists) {
     EXPECT_NE(byFileId(rt, "site"), oldSite);
 }
 
+// The prefab assets a scene's references are built from go with the scene, or with the last
+// object it left behind to survive the loads: loading a scene again and again keeps one set.
+TEST_F(SceneLoaderTest, PrefabAssetsGoWithTheirScene) {
+    loader.install(rt.scenes());
+    ASSERT_TRUE(rt.scenes().loadScene(0));
+    rt.frame(1.0f / 60);
+    size_t assets = rt.assetCount();
+    size_t objects = rt.objects().size();
+    ASSERT_GT(assets, 0u);  // the yard's spawner names a prefab
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(rt.scenes().loadScene(0));
+        rt.frame(1.0f / 60);
+    }
+    EXPECT_EQ(rt.assetCount(), assets);
+    EXPECT_EQ(rt.objects().size(), objects);
+
+    // An object of the scene kept across loads may hold its assets: they stay while it does.
+    GameObject* keeper = rt.createObject("Keeper", rt.activeScene());
+    rt.dontDestroyOnLoad(keeper);
+    ASSERT_TRUE(rt.scenes().loadScene(0));
+    rt.frame(1.0f / 60);
+    EXPECT_EQ(rt.assetCount(), 2 * assets);
+    rt.destroy(keeper);
+    rt.frame(1.0f / 60);
+    ASSERT_TRUE(rt.scenes().loadScene(0));
+    rt.frame(1.0f / 60);
+    EXPECT_EQ(rt.assetCount(), assets);
+}
+
+// A content folder without its build list is said to be one, naming the file, before anything
+// asks for a build index that cannot be there.
+TEST_F(SceneLoaderTest, AMissingBuildListIsNamedWhenTheLoaderIsInstalled) {
+    TempFolder content;
+    content.write("scenes/good.json", R"({"name": "Good", "objects": [{"name": "Thing"}]})");
+    SceneLoader local(content.path);
+    local.install(rt.scenes());
+    EXPECT_TRUE(Log::has((content.path / "build.json").string() +
+                         ": no such file; no scene has a build index (scenes load by file only)"));
+    EXPECT_EQ(rt.scenes().entry(0), nullptr);
+}
+
 TEST_F(SceneLoaderTest, ABrokenSceneInTheBuildListIsLoggedAndNothingChanges) {
     TempFolder content;
     content.write("build.json", R"({"scenes": [{"index": 0, "name": "Bad", "file": "scenes/bad.json"}]})");
@@ -641,6 +685,56 @@ TEST_F(SceneLoaderTest, ABrokenSceneInTheBuildListIsLoggedAndNothingChanges) {
     rt.frame(1.0f / 60);
     EXPECT_TRUE(rt.objects().empty());
     EXPECT_TRUE(Log::has("scenes/bad.json: /objects/0/components/0/type: unknown component type \"Nope\""));
+}
+
+// Prefabs of eight instances of the one below, nine deep, would make 16.8 million objects: the file
+// that goes past the limit is refused at the instance that does it, and memory stays small.
+TEST_F(SceneLoaderTest, PrefabsNestedGeometricallyStopAtTheObjectLimit) {
+    TempFolder content;
+    content.write("prefabs/p0.json", R"({"prefab": true, "root": {"name": "Leaf"}})");
+    for (int level = 1; level <= 8; ++level) {
+        std::string children;
+        for (int i = 0; i < 8; ++i)
+            children += std::string(i ? ", " : "") + R"({"prefab": "prefabs/p)" + std::to_string(level - 1) + R"(.json"})";
+        content.write("prefabs/p" + std::to_string(level) + ".json",
+                      R"({"prefab": true, "root": {"name": "Level", "children": [)" + children + "]}}");
+    }
+    content.write("scenes/huge.json", R"({"name": "Huge", "objects": [{"prefab": "prefabs/p8.json"}]})");
+    SceneLoader local(content.path);
+    std::vector<SceneProblem> problems;
+    EXPECT_FALSE(local.read(content.path / "scenes/huge.json", problems));
+    // p6 is the first to pass it: 1 + 2 x 37449 objects, and a third p5 adds 37449 more.
+    bool named = false;
+    for (auto& p : problems)
+        if (p.toString() == "prefabs/p6.json: /root/children/2: the file expands to more than 100000 objects "
+                            "(prefab \"prefabs/p5.json\" adds 37449 here to the 74899 before it)")
+            named = true;
+    EXPECT_TRUE(named) << (problems.empty() ? "no problem" : problems.front().toString());
+    int limits = 0;
+    for (auto& p : problems) limits += p.reason.find("expands to more than") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(limits, 1);  // said where it happens; the files above only say their prefab has errors
+}
+
+// Names in content files may hold anything: control characters never reach the log or the
+// problem lines raw (no terminal escape codes, no line that passes for two).
+TEST_F(SceneLoaderTest, ControlCharactersInNamesAreEscapedInProblemsAndTheLog) {
+    std::vector<SceneProblem> problems;
+    EXPECT_EQ(load(R"({"name": "s", "objects": [{"name": "\u001b]0;owned\u0007\u001b[2J", "id": "a"},
+                                                 {"name": "b", "id": "a"}]})",
+                   problems),
+              nullptr);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].toString(),
+              "test.json: /objects/1/id: duplicate id \"a\" (already used by \"\\x1b]0;owned\\x07\\x1b[2J\")");
+
+    GameObject* go = rt.createObject("Crane\x1b[31m\nerror: fake");
+    go->addComponent<LoaderPeer>()->invoke("noSuchMethod", 0);
+    bool seen = false;
+    for (auto& line : Log::lines()) {
+        for (char c : line.text) EXPECT_GE(static_cast<unsigned char>(c), 0x20u) << line.text;
+        if (line.text.find("Crane\\x1b[31m\\x0aerror: fake") != std::string::npos) seen = true;
+    }
+    EXPECT_TRUE(seen);
 }
 
 // ---------------------------------------------------------------- the build list
@@ -706,7 +800,7 @@ TEST_F(SceneLoaderTest, ValidateNamesTheBadFileAndFailsOnlyThen) {
     content.write("prefabs/thing.json", R"({"prefab": true, "root": {"name": "Thing"}})");
     content.write("scenes/bad.json",
                   R"({"name": "Bad", "objects": [{"name": "x", "components": [{"type": "Nope"}]}]})");
-    content.write("strings/en.json", "not a scene, and not checked");
+    content.write("strings/english.json", R"({"language": "English", "strings": {"menu.play": "Play"}})");
 
     testing::internal::CaptureStdout();
     int status = app::runValidate({content.path.string()});
@@ -717,14 +811,109 @@ TEST_F(SceneLoaderTest, ValidateNamesTheBadFileAndFailsOnlyThen) {
         << out;
     EXPECT_EQ(out.find("good.json"), std::string::npos) << out;
     EXPECT_EQ(out.find("strings"), std::string::npos) << out;
-    EXPECT_NE(out.find("4 files checked, 1 problem\n"), std::string::npos) << out;
+    // A clash another test of this binary registers on purpose is reported too.
+    const size_t clashes = TypeRegistry::duplicateNames().size();
+    auto problemsLine = [&](int files, size_t count) {
+        return std::to_string(files) + " files checked, " + std::to_string(count) + (count == 1 ? " problem\n" : " problems\n");
+    };
+    EXPECT_NE(out.find(problemsLine(5, 1 + clashes)), std::string::npos) << out;
 
     fs::remove(content.path / "scenes/bad.json");
     testing::internal::CaptureStdout();
     status = app::runValidate({content.path.string()});
     out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(status, 0) << out;
-    EXPECT_NE(out.find("3 files checked, 0 problems\n"), std::string::npos) << out;
+    EXPECT_EQ(status, clashes ? 1 : 0) << out;
+    EXPECT_NE(out.find(problemsLine(4, clashes)), std::string::npos) << out;
+}
+
+// Every kind of content file is checked, and each fault is named plainly with its file and, for
+// JSON, the line and column: a missing build list, a folder where a file should be, broken string
+// tables and materials, numbers out of range, names that would leave the content folder.
+TEST_F(SceneLoaderTest, ValidateChecksAllContentAndSaysWhereEachFaultIs) {
+    struct Case {
+        const char* what;
+        std::function<void(const TempFolder&)> spoil;
+        const char* line;  // the start of the problem line validate prints
+    };
+    auto sprite = [](const std::string& name) {
+        return R"({"name": "Good", "objects": [{"name": "Sign", "components": [{"type": "UiImage", "fields": {"sprite": ")" +
+               name + R"("}}]}]})";
+    };
+    const Case cases[] = {
+        {"no build list", [](auto& c) { fs::remove(c.path / "build.json"); },
+         "build.json: no such file: the build list says which scene each build index loads"},
+        {"a folder for the build list",
+         [](auto& c) {
+             fs::remove(c.path / "build.json");
+             fs::create_directories(c.path / "build.json");
+         },
+         "build.json: is a folder, not a file"},
+        {"a folder for a scene", [](auto& c) { fs::create_directories(c.path / "scenes/extra.json"); },
+         "scenes/extra.json: is a folder, not a file"},
+        {"a folder for a string table",
+         [](auto& c) {
+             fs::remove(c.path / "strings/english.json");
+             fs::create_directories(c.path / "strings/english.json");
+         },
+         "strings/english.json: is a folder, not a file"},
+        {"a broken string table",
+         [](auto& c) { c.write("strings/english.json", "{\"language\": \"English\",\n \"strings\": {\"a\": }}"); },
+         "strings/english.json: malformed JSON at line 2, column 19: syntax error while parsing value - unexpected '}'"},
+        {"a string table of another language",
+         [](auto& c) { c.write("strings/english.json", R"({"language": "French", "strings": {}})"); },
+         "strings/english.json: /language: the table is for \"French\", not \"English\""},
+        {"a broken material library", [](auto& c) { c.write("materials.json", "{\"materials\": [\n  {\"name\": x}]}"); },
+         "materials.json: malformed JSON at line 2, column 12: "},
+        {"a number out of range",
+         [](auto& c) { c.write("scenes/good.json", "{\"name\": \"Good\",\n \"objects\": [{\"name\": \"x\", \"layer\": 1e400}]}"); },
+         "scenes/good.json: malformed JSON at line 2, column 37: number overflow parsing '1e400'"},
+        {"a material texture by absolute path",
+         [](auto& c) { c.write("materials.json", R"({"materials": [{"name": "m", "mainTexture": "/etc/passwd"}]})"); },
+         "materials.json: /materials/0/mainTexture: texture \"/etc/passwd\" leaves the content folder's textures/ (an "
+         "absolute path)"},
+        {"a material texture slot going up",
+         [](auto& c) {
+             c.write("materials.json",
+                     R"({"materials": [{"name": "m", "textures": {"_Alpha": {"texture": "../../../etc/passwd"}}}]})");
+         },
+         "materials.json: /materials/0/textures/_Alpha/texture: texture \"../../../etc/passwd\" leaves the content "
+         "folder's textures/ (a \"..\" in the name)"},
+        {"a sprite by absolute path", [&](auto& c) { c.write("scenes/good.json", sprite("/etc/passwd")); },
+         "scenes/good.json: /objects/0/components/0/fields/sprite: sprite \"/etc/passwd\" leaves the content folder's "
+         "sprites/ (an absolute path)"},
+        {"a sprite through a link out",
+         [&](auto& c) {
+             fs::create_directories(c.path / "sprites");
+             fs::create_symlink("/etc/passwd", c.path / "sprites/evil.png");
+             c.write("scenes/good.json", sprite("evil"));
+         },
+         "scenes/good.json: /objects/0/components/0/fields/sprite: sprite \"evil\" leaves the content folder's sprites/ "
+         "(a link out of the folder)"},
+        {"a sound clip going up",
+         [](auto& c) {
+             c.write("scenes/good.json", R"({"name": "Good", "objects": [{"name": "Sounds", "components": [
+                 {"type": "AudioClipLibrary", "fields": {"clips": [{"name": "../../etc/shadow", "length": 1}]}}]}]})");
+         },
+         "scenes/good.json: /objects/0/components/0/fields/clips/0/name: sound clip \"../../etc/shadow\" leaves the "
+         "content folder's sounds/ (a \"..\" in the name)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder content;
+        content.write("build.json", R"({"scenes": [{"index": 0, "name": "Good", "file": "scenes/good.json"}]})");
+        content.write("scenes/good.json", R"({"name": "Good", "objects": [{"name": "Thing"}]})");
+        content.write("strings/english.json", R"({"language": "English", "strings": {"menu.play": "Play"}})");
+        content.write("materials.json", R"({"materials": [{"name": "steel", "mainTexture": "steel"}]})");
+        c.spoil(content);
+        testing::internal::CaptureStdout();
+        int status = app::runValidate({content.path.string()});
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(status, 1) << out;
+        EXPECT_TRUE(out.rfind(c.line, 0) == 0 || out.find(std::string("\n") + c.line) != std::string::npos) << out;
+        size_t count = 1 + TypeRegistry::duplicateNames().size();  // a clash another test registers on purpose
+        EXPECT_NE(out.find(", " + std::to_string(count) + (count == 1 ? " problem\n" : " problems\n")), std::string::npos)
+            << out;
+    }
 }
 
 TEST_F(SceneLoaderTest, ValidateReportsABrokenPrefabOnceHoweverOftenItIsUsed) {
@@ -751,6 +940,7 @@ TEST_F(SceneLoaderTest, ValidateNamesAnUnknownWordOfANamedField) {
     TempFolder content;
     content.write("scenes/yard.json", R"({"name": "Yard", "objects": [{"name": "Post", "components": [
         {"type": "Renderer", "fields": {"mesh": "cylindre"}}]}]})");
+    content.write("build.json", R"({"scenes": []})");
     SceneLoader local(content.path);
     int files = 0;
     auto problems = local.validate(content.path, files);

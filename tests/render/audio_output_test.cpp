@@ -116,6 +116,25 @@ TEST(SoundBank, ASoundFileReplacesTheStandInAndABrokenOneIsReported) {
     fs::remove_all(folder);
 }
 
+// Clip names come from scene data: one that leads out of the sounds folder is refused and the
+// stand-in plays, however the file outside is reached.
+TEST(SoundBank, AClipNamedOutsideTheSoundsFolderIsNeverOpened) {
+    fs::path outside = testing::makeTempFolder();
+    fs::path folder = testing::makeTempFolder();
+    writeWav(outside / "hornSecret.wav", 16384, 4800);
+    fs::create_symlink(outside / "hornSecret.wav", folder / "hornLink.wav");
+    SoundBank bank(folder, rate);
+    std::string up = (fs::relative(outside, folder) / "hornSecret").string();
+    for (const std::string& name : {(outside / "hornSecret").string(), up, std::string("hornLink")}) {
+        Log::clear();
+        auto s = bank.sound(name, 1);
+        EXPECT_EQ(s->kind, SoundKind::Horn) << name;  // the stand-in, not the file
+        EXPECT_TRUE(Log::contains("audio: the clip \"" + name + "\" is not looked for")) << name;
+    }
+    fs::remove_all(folder);
+    fs::remove_all(outside);
+}
+
 TEST(VoiceGain, FallsWithDistanceForPlacedVoicesAndFollowsTheListener) {
     auto loudness = [](StereoGain g) { return std::sqrt((g.left * g.left + g.right * g.right) / 2); };
     Listener here{{0, 0, 0}, Quat::identity(), 1};

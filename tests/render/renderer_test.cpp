@@ -29,6 +29,7 @@
 #include "render/graphical_client.h"
 #include "render/png_file.h"
 #include "render/screenshot_writer.h"
+#include "render/texture_library.h"
 #include "screenshot_check.h"
 
 namespace gw::render::testing {
@@ -467,6 +468,41 @@ TEST_F(RendererWithContentTest, ABrokenPictureIsReportedAndTheShapeStandsIn) {
     ImageRgba shot = frame();
     EXPECT_TRUE(Log::contains("broken.png: not a readable PNG"));
     EXPECT_LT(colorDistance(shot.atFromBottom(80, 60), green), 0.02f);
+}
+
+// A sprite or texture name leads into sprites/ or textures/ and nowhere else: a picture outside the
+// content folder, named by absolute path, by going up or through a link, is never opened.
+TEST_F(RendererWithContentTest, PicturesNamedOutsideTheirFolderAreNeverOpened) {
+    fs::path outside = makeTempFolder();
+    ImageRgba picture(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) picture.set(x, y, red);
+    std::string error;
+    ASSERT_TRUE(writePng(outside / "secret.png", picture, error)) << error;
+    fs::create_symlink(outside / "secret.png", root / "sprites/link.png");
+    fs::create_symlink(outside / "secret.png", root / "textures/link.png");
+    fs::path up = fs::relative(outside, root / "sprites") / "secret";
+    camera();
+    for (const std::string& name : {(outside / "secret").string(), up.string(), std::string("link")}) {
+        SCOPED_TRACE(name);
+        Log::clear();
+        GameObject* image = element(canvas(), {40, 20}, {80, 80});
+        auto* img = image->addComponent<UiImage>();
+        img->sprite = name;
+        img->color = green;
+        ImageRgba shot = frame();
+        EXPECT_LT(colorDistance(shot.atFromBottom(80, 60), green), 0.02f);  // the shape, not the secret
+        EXPECT_TRUE(Log::contains("render: the picture \"" + name + "\" is not looked for")) << name;
+        rt.destroyImmediate(image);
+    }
+    TextureLibrary textures(root);
+    for (const std::string& name : {(outside / "secret").string(), std::string("link")}) {
+        Log::clear();
+        const Texture& t = textures.materialTexture(name);
+        EXPECT_NE(t.width(), 8) << name;  // a stand-in pattern, not the 8-pixel picture
+        EXPECT_TRUE(Log::contains("names stay inside textures/)")) << name;
+    }
+    fs::remove_all(outside);
 }
 
 }  // namespace

@@ -141,7 +141,7 @@ TEST_F(MaterialTest, LibraryFileKeepsTheSoundEntriesAndNamesWhereTheOthersWentWr
     problems.clear();
     EXPECT_FALSE(MaterialLibrary::loadText("{\"materials\": [", "materials.json", problems));
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_EQ(problems[0], "materials.json: not valid JSON");
+    EXPECT_EQ(problems[0].rfind("materials.json: malformed JSON at line 1, column 16: ", 0), 0u) << problems[0];
     EXPECT_TRUE(MaterialLibrary::find("test.glass"));  // nothing lost
 }
 

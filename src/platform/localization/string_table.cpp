@@ -1,28 +1,26 @@
 #include "platform/localization/string_table.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "platform/json_text.h"
 
 namespace gw {
 
 std::optional<StringTable> StringTable::read(const std::filesystem::path& file, std::string_view language,
                                              std::vector<std::string>& problems) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        problems.push_back(file.string() + ": cannot be read (missing or not readable)");
+    std::string text, why;
+    if (!readContentText(file, text, why)) {
+        problems.push_back(file.string() + ": " + why);
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), file.string(), language, problems);
+    return parse(text, file.string(), language, problems);
 }
 
 std::optional<StringTable> StringTable::parse(const std::string& text, const std::string& fileName,
                                               std::string_view language, std::vector<std::string>& problems) {
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded()) {
-        problems.push_back(fileName + ": not valid JSON");
+        problems.push_back(fileName + ": " + jsonSyntaxError(text));
         return std::nullopt;
     }
     if (!doc.is_object()) {

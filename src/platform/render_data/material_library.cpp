@@ -5,7 +5,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/content_path.h"
 #include "platform/field_codec.h"
+#include "platform/json_text.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
 #include "platform/scene_loader.h"
@@ -60,7 +62,22 @@ std::string describeJson(const Json& j) {
 // Reads one entry into a scratch material; the library takes it only when the whole entry is sound.
 class EntryReader {
 public:
-    EntryReader(const std::string& file, std::vector<std::string>& problems) : file_(file), problems_(problems) {}
+    EntryReader(const std::string& file, std::vector<std::string>& problems, const std::filesystem::path* textures)
+        : file_(file), problems_(problems), textures_(textures) {}
+
+    // A texture name stays inside the content folder's textures/ (links followed when the
+    // folder is known).
+    bool textureName(const Json& j, const std::string& path, std::string& out) {
+        if (!j.is_string()) return problem(path, "expected a texture name, got " + describeJson(j));
+        std::string name = j.get<std::string>(), why;
+        if (!name.empty()) {
+            bool inside = textures_ ? bool(contentFile(*textures_, name, ".png", why)) : isContentName(name, why);
+            if (!inside)
+                return problem(path, "texture \"" + name + "\" leaves the content folder's textures/ (" + why + ")");
+        }
+        out = std::move(name);
+        return true;
+    }
 
     bool problem(const std::string& path, const std::string& why) {
         problems_.push_back(file_ + ": " + path + ": " + why);
@@ -98,10 +115,7 @@ public:
         for (auto it = j.begin(); it != j.end(); ++it) {
             std::string p = path + "/" + it.key();
             if (it.key() == "texture") {
-                if (!it->is_string())
-                    problem(p, "expected a texture name, got " + describeJson(*it));
-                else
-                    slot.texture = it->get<std::string>();
+                textureName(*it, p, slot.texture);
             } else if (it.key() == "offset") {
                 vec2(*it, p, slot.offset);
             } else if (it.key() == "scale") {
@@ -133,10 +147,8 @@ public:
                 Color c;
                 if (color(*it, p, c)) m.setColor(c);
             } else if (key == "mainTexture") {
-                if (!it->is_string())
-                    problem(p, "expected a texture name, got " + describeJson(*it));
-                else
-                    m.setMainTexture(it->get<std::string>());
+                std::string texture;
+                if (textureName(*it, p, texture)) m.setMainTexture(texture);
             } else if (key == "mainTextureOffset") {
                 Vec2 v;
                 if (vec2(*it, p, v)) m.setMainTextureOffset(v);
@@ -190,6 +202,7 @@ public:
 private:
     const std::string& file_;
     std::vector<std::string>& problems_;
+    const std::filesystem::path* textures_;
     bool ok_ = true;
 };
 
@@ -227,21 +240,22 @@ MaterialPtr MaterialLibrary::instantiate(const Material& source) {
 }
 
 bool MaterialLibrary::loadFile(const std::filesystem::path& file, std::vector<std::string>& problems) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        problems.push_back(file.string() + ": cannot be read");
+    std::string text, why;
+    if (!readContentText(file, text, why)) {
+        problems.push_back(file.string() + ": " + why);
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return loadText(text.str(), file.string(), problems);
+    return loadText(text, file.string(), problems);
 }
 
-bool MaterialLibrary::loadText(const std::string& text, const std::string& fileName,
-                               std::vector<std::string>& problems) {
+namespace {
+
+// Reads the file's entries; each sound one goes to `into` (nothing is kept when it is null).
+bool readEntries(const std::string& text, const std::string& fileName, std::vector<std::string>& problems,
+                 const std::filesystem::path* textures, Library* into) {
     Json root = Json::parse(text, nullptr, false);
     if (root.is_discarded()) {
-        problems.push_back(fileName + ": not valid JSON");
+        problems.push_back(fileName + ": " + jsonSyntaxError(text));
         return false;
     }
     if (!root.is_object() || !root.contains("materials") || !root["materials"].is_array()) {
@@ -251,13 +265,12 @@ bool MaterialLibrary::loadText(const std::string& text, const std::string& fileN
     for (auto it = root.begin(); it != root.end(); ++it)
         if (it.key() != "materials")
             problems.push_back(fileName + ": /" + it.key() + ": unknown key (only \"materials\")");
-    Library& l = library();
     const Json& list = root["materials"];
     std::map<std::string, size_t> seen;
     for (size_t i = 0; i < list.size(); ++i) {
         std::string path = "/materials/" + std::to_string(i);
         Material scratch("");
-        EntryReader reader(fileName, problems);
+        EntryReader reader(fileName, problems, textures);
         std::string name = reader.read(list[i], path, scratch);
         if (!reader.ok()) continue;
         if (auto [at, fresh] = seen.emplace(name, i); !fresh) {
@@ -265,12 +278,31 @@ bool MaterialLibrary::loadText(const std::string& text, const std::string& fileN
                                std::to_string(at->second));
             continue;
         }
+        if (!into) continue;
         // Refresh in place: renderers that hold the material see the new properties.
-        auto [entry, added] = l.shared.try_emplace(name);
+        auto [entry, added] = into->shared.try_emplace(name);
         if (added) entry->second = std::make_shared<Material>(name);
         entry->second->copyPropertiesFrom(scratch);
     }
     return true;
+}
+
+}  // namespace
+
+bool MaterialLibrary::loadText(const std::string& text, const std::string& fileName,
+                               std::vector<std::string>& problems) {
+    return readEntries(text, fileName, problems, nullptr, &library());
+}
+
+void MaterialLibrary::checkFile(const std::filesystem::path& file, const std::string& fileName,
+                                std::vector<std::string>& problems) {
+    std::string text, why;
+    if (!readContentText(file, text, why)) {
+        problems.push_back(fileName + ": " + why);
+        return;
+    }
+    std::filesystem::path textures = file.parent_path() / "textures";
+    readEntries(text, fileName, problems, &textures, nullptr);
 }
 
 std::vector<std::string> MaterialLibrary::names() {

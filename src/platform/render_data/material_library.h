@@ -10,7 +10,7 @@
 //                   "floats": {"_Outline": 0.002}, "colors": {"_EmissionColor": [1, 0.5, 0, 1]},
 //                   "textures": {"_Alpha": {"texture": "fade_mask", "offset": [0.45, 0], "scale": [1, 1]}}}]}
 // A broken entry is reported with the file, its JSON path and the reason, and left out; the rest
-// are kept.
+// are kept. Texture names stay inside the content folder's textures/ (content_path.h).
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -33,6 +33,10 @@ public:
     // False when the file cannot be read or is not JSON at all.
     static bool loadFile(const std::filesystem::path& file, std::vector<std::string>& problems);
     static bool loadText(const std::string& text, const std::string& fileName, std::vector<std::string>& problems);
+    // Checks a file without adding anything (`groundwork validate`): texture names are followed
+    // into the textures/ folder beside it, links included.
+    static void checkFile(const std::filesystem::path& file, const std::string& fileName,
+                          std::vector<std::string>& problems);
 
     static std::vector<std::string> names();  // the library's own, sorted
     // Forgets every material; the content file is read again on next use (tests).

@@ -60,8 +60,11 @@ void AnalyticsJournal::record(AnalyticsEvent event) {
         event.frame = rt->clock().frameCount;
         event.time = rt->clock().unscaledTime;
     }
+    ++recorded_;
+    append(event);
+    // The oldest quarter goes at once, so that trimming costs little per event.
+    if (events_.size() >= maximumKept) events_.erase(events_.begin(), events_.begin() + long(maximumKept / 4));
     events_.push_back(std::move(event));
-    append(events_.back());
 }
 
 void AnalyticsJournal::append(const AnalyticsEvent& event) {
@@ -70,7 +73,7 @@ void AnalyticsJournal::append(const AnalyticsEvent& event) {
         nlohmann::json value = p.isNumber() ? nlohmann::json(p.number()) : nlohmann::json(p.text());
         parameters.push_back({{"name", p.name}, {"value", value}});
     }
-    nlohmann::json line = {{"service", service_},     {"seq", events_.size()}, {"frame", event.frame},
+    nlohmann::json line = {{"service", service_},     {"seq", recorded_}, {"frame", event.frame},
                            {"time", event.time},      {"utc", utcNow()},       {"event", event.name},
                            {"parameters", parameters}};
     // Names and texts come from game code and may hold anything; the writer must not throw.

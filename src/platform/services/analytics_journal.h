@@ -37,16 +37,26 @@ struct AnalyticsEvent {
     std::string describe() const;  // level_start(mode_name="HC", level_number="Level_4_Started")
 };
 
+// Memory keeps the latest maximumKept events (a long session sends events for hours); the file
+// keeps them all.
 class AnalyticsJournal {
 public:
+    static constexpr size_t maximumKept = 1024;
+
     // fileName is relative to the data folder, e.g. "analytics-primary.jsonl".
     AnalyticsJournal(std::string serviceName, std::string fileName);
 
     void record(AnalyticsEvent event);
+    // The events kept, oldest first: all of them up to maximumKept, then the latest ones.
     const std::vector<AnalyticsEvent>& events() const { return events_; }
-    int count(std::string_view name) const;
+    int count(std::string_view name) const;  // among those kept
+    // Every event accepted since the start (or the last clear), kept or not.
+    size_t recordedCount() const { return recorded_; }
     // Forgets the events kept in memory; the file keeps its lines.
-    void clear() { events_.clear(); }
+    void clear() {
+        events_.clear();
+        recorded_ = 0;
+    }
 
     const std::string& serviceName() const { return service_; }
     // Where the lines go: the data folder as it is resolved right now.
@@ -58,6 +68,7 @@ private:
     std::string service_;
     std::string fileName_;
     std::vector<AnalyticsEvent> events_;
+    size_t recorded_ = 0;
     std::filesystem::path failedPath_;  // the last file that could not be written (logged once)
 };
 
