@@ -15,19 +15,6 @@ namespace {
 
 std::string usage(const char* form) { return std::string("usage: ") + form; }
 
-// "OP VALUE" against what was seen.
-Outcome compared(Context& ctx, const Value& seen, const Word& op, const Word& expectedWord) {
-    if (!isCompareOp(op)) return Outcome::unevaluated("unknown comparison \"" + op + "\" (use == != < <= > >= ~=)");
-    std::string error;
-    auto expected = ctx.parseValue(expectedWord, error);
-    if (!expected) return Outcome::unevaluated(error);
-    Outcome o;
-    o.seen = show(seen);
-    o.holds = compare(seen, op, *expected, error);
-    if (!error.empty()) return Outcome::unevaluated(error);
-    return o;
-}
-
 Outcome flag(bool seen, const Word& expectedWord) {
     auto expected = expectedWord.quoted ? std::nullopt : parseBool(expectedWord);
     if (!expected) return Outcome::unevaluated("expected true or false, not \"" + expectedWord + "\"");
@@ -41,13 +28,13 @@ Outcome field(Context& ctx, const Args& a) {
     if (!go) return Outcome::unevaluated(error);
     auto seen = readField(*go, a[1], a[2], error);
     if (!seen) return Outcome::unevaluated(error);
-    return compared(ctx, *seen, a[3], a[4]);
+    return compareAgainst(ctx, *seen, a[3], a[4]);
 }
 
 Outcome pref(Context& ctx, const Args& a) {
     if (a.size() == 3 && a[1] == "exists" && !a[1].quoted) return flag(Prefs::hasKey(a[0]), a[2]);
     if (a.size() != 3) return Outcome::unevaluated(usage("pref KEY OP VALUE  or  pref KEY exists true|false"));
-    Outcome o = compared(ctx, Value(int(Prefs::getInt(a[0]))), a[1], a[2]);
+    Outcome o = compareAgainst(ctx, Value(int(Prefs::getInt(a[0]))), a[1], a[2]);
     if (!Prefs::hasKey(a[0])) o.seen += " (absent)";
     return o;
 }
@@ -79,14 +66,14 @@ Outcome scene(Context& ctx, const Args& a) {
     auto index = a[1].quoted ? std::nullopt : parseInt(a[1]);
     Word expected = index ? a[1] : Word(a[1], true);  // a bare name is a name, not an object path
     Value seen = index ? Value(scenes.activeBuildIndex()) : Value(scenes.activeSceneName());
-    Outcome o = compared(ctx, seen, a[0], expected);
+    Outcome o = compareAgainst(ctx, seen, a[0], expected);
     if (index) o.seen = "build index " + o.seen + " (\"" + scenes.activeSceneName() + "\")";
     return o;
 }
 
 Outcome timescale(Context& ctx, const Args& a) {
     if (a.size() != 2) return Outcome::unevaluated(usage("timescale OP X"));
-    return compared(ctx, Value(ctx.runtime().clock().timeScale), a[0], a[1]);
+    return compareAgainst(ctx, Value(ctx.runtime().clock().timeScale), a[0], a[1]);
 }
 
 // Seconds since the game started: game time (scaled), or with `real`, the real time of the frames.
@@ -94,7 +81,7 @@ Outcome time(Context& ctx, const Args& a) {
     bool real = !a.empty() && a[0] == "real" && !a[0].quoted;
     if (a.size() != (real ? 3u : 2u)) return Outcome::unevaluated(usage("time [real] OP SECONDS"));
     const Clock& clock = ctx.runtime().clock();
-    return compared(ctx, Value(float(real ? clock.unscaledTime : clock.time)), a[real ? 1 : 0], a[real ? 2 : 1]);
+    return compareAgainst(ctx, Value(float(real ? clock.unscaledTime : clock.time)), a[real ? 1 : 0], a[real ? 2 : 1]);
 }
 
 Outcome log(Context& ctx, const Args& a) {

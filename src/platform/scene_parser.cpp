@@ -12,6 +12,7 @@
 
 #include "platform/content_path.h"
 #include "platform/game_object.h"
+#include "platform/json_describe.h"
 #include "platform/json_text.h"
 #include "platform/transform.h"
 #include "platform/type_info.h"
@@ -87,27 +88,6 @@ struct Path {
         return out;
     }
 };
-
-std::string describeJson(const Json& j) {
-    switch (j.type()) {
-        case Json::value_t::null:
-            return "null";
-        case Json::value_t::boolean:
-            return "a bool";
-        case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned:
-        case Json::value_t::number_float:
-            return "the number " + j.dump();
-        case Json::value_t::string:
-            return "a string";
-        case Json::value_t::array:
-            return "an array of " + std::to_string(j.size());
-        case Json::value_t::object:
-            return "an object";
-        default:
-            return "an unknown value";
-    }
-}
 
 const Json* member(const Json& j, const char* key) {
     auto it = j.find(key);
@@ -648,8 +628,8 @@ struct SceneParser::Impl {
             std::string why;
             if (!contentFile(root / n.folder, name, n.extension, why)) {
                 report(file, p,
-                       std::string(n.what) + " " + inQuotes(name) + " leaves the content folder's " + n.folder +
-                           "/ (" + why + ")");
+                       std::string(n.what) + " " + inQuotes(name) + " leaves the content folder's " + n.folder + "/ (" +
+                           why + ")");
                 return false;
             }
         }

@@ -129,7 +129,7 @@ TEST_F(MaterialTest, LibraryFileKeepsTheSoundEntriesAndNamesWhereTheOthersWentWr
         EXPECT_FALSE(MaterialLibrary::find(gone)) << gone;
 
     std::vector<std::string> expected = {
-        "materials.json: /materials/2/color: expected 3 or 4 numbers, got a list",
+        "materials.json: /materials/2/color: expected 3 or 4 numbers, got an array of 2",
         "materials.json: /materials/3/name: every material needs a \"name\" (a non-empty string)",
         "materials.json: /materials/4/colour: unknown key \"colour\"",
         "materials.json: /materials/5/name: \"test.glass\" is already defined at /materials/0",

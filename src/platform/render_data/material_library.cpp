@@ -7,6 +7,7 @@
 
 #include "platform/content_path.h"
 #include "platform/field_codec.h"
+#include "platform/json_describe.h"
 #include "platform/json_text.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
@@ -40,23 +41,6 @@ void readContentOnce() {
     std::vector<std::string> problems;
     MaterialLibrary::loadFile(file, problems);
     for (auto& p : problems) Log::error(p);
-}
-
-std::string describeJson(const Json& j) {
-    switch (j.type()) {
-        case Json::value_t::null:
-            return "null";
-        case Json::value_t::boolean:
-            return "a bool";
-        case Json::value_t::string:
-            return "a string";
-        case Json::value_t::array:
-            return "a list";
-        case Json::value_t::object:
-            return "an object";
-        default:
-            return j.is_number() ? "a number" : "something else";
-    }
 }
 
 // Reads one entry into a scratch material; the library takes it only when the whole entry is sound.
