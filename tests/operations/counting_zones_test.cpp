@@ -54,7 +54,7 @@ TEST_F(CountingZoneTest, AStoneSwitchedOffOrDestroyedInsideTheZoneHasNotLeftIt) 
         std::function<void(GameObject* stone, GameObject* zone)> act;
         bool counts;
     } ways[] = {
-        {"pushed out", [this](GameObject* s, GameObject*) { s->transform().setPosition(offSite); }, true},
+        {"pushed out", [](GameObject* s, GameObject*) { s->transform().setPosition(offSite); }, true},
         {"switched off", [](GameObject* s, GameObject*) { s->setActive(false); }, false},
         {"its parent switched off",
          [](GameObject* s, GameObject*) { s->transform().parent()->gameObject().setActive(false); }, false},
