@@ -127,13 +127,13 @@ void MainMenuScriptv2::displayModeProgress(GameObject* container, int totalLevel
 }
 
 void MainMenuScriptv2::initializeModeProgression() {
-    displayModeProgress(bridgeMode.get(), bridgeConstructionTotalLevels, Prefs::getInt(PrefKeys::LevelsClearedBridge));
-    displayModeProgress(houseMode.get(), houseConstructionTotalLevels, Prefs::getInt(PrefKeys::LevelsCleared));
-    displayModeProgress(roadMode.get(), roadConstructionTotalLevels, Prefs::getInt(PrefKeys::LevelsClearedRoad));
+    auto cleared = [](std::string_view key) { return modeContainer::levelsCleared(Prefs::getInt(key)); };
+    displayModeProgress(bridgeMode.get(), bridgeConstructionTotalLevels, cleared(PrefKeys::LevelsClearedBridge));
+    displayModeProgress(houseMode.get(), houseConstructionTotalLevels, cleared(PrefKeys::LevelsCleared));
+    displayModeProgress(roadMode.get(), roadConstructionTotalLevels, cleared(PrefKeys::LevelsClearedRoad));
     displayModeProgress(policeStationMode.get(), policeStationConstructionTotalLevels,
-                        Prefs::getInt(PrefKeys::LevelsClearedPoliceStation));
-    displayModeProgress(excavatorMode.get(), excavatorConstructionTotalLevels,
-                        Prefs::getInt(PrefKeys::LevelsClearedExcavator));
+                        cleared(PrefKeys::LevelsClearedPoliceStation));
+    displayModeProgress(excavatorMode.get(), excavatorConstructionTotalLevels, cleared(PrefKeys::LevelsClearedExcavator));
     displayModeProgress(freeRoamMode.get(), 1, 0);
 }
 
