@@ -12,6 +12,7 @@
 #include "frontend/PrefKeys.h"
 #include "frontend/loadingContainer.h"
 #include "frontend/modeContainer.h"
+#include "platform/localization/localization.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/runtime.h"
@@ -112,6 +113,14 @@ float MainMenuScriptv2::percentageCalculator(int totalLevels, int levelsCleared)
     return std::ceil(share * 100.0f);
 }
 
+namespace {
+// The word in the current language; the English word where no table has it (content without strings).
+std::string progressWord(std::string_view key, const char* english) {
+    std::string word = Localization::get().text(key);
+    return word == key ? english : word;
+}
+}  // namespace
+
 void MainMenuScriptv2::displayModeProgress(GameObject* container, int totalLevels, int LevelsCleared) {
     modeContainer* texts = container ? container->getComponent<modeContainer>() : nullptr;
     if (!texts) {
@@ -120,10 +129,12 @@ void MainMenuScriptv2::displayModeProgress(GameObject* container, int totalLevel
         return;
     }
     float percentage = percentageCalculator(totalLevels, LevelsCleared);
-    if (texts->progressPercentage) texts->progressPercentage->setText("PROGRESS   " + shortestText(percentage) + " %");
+    if (texts->progressPercentage)
+        texts->progressPercentage->setText(progressWord("progress.progress", "PROGRESS") + "   " +
+                                           shortestText(percentage) + " %");
     if (texts->progressLevelCount)
-        texts->progressLevelCount->setText("LEVELS   " + std::to_string(LevelsCleared) + "/" +
-                                           std::to_string(totalLevels));
+        texts->progressLevelCount->setText(progressWord("progress.levels", "LEVELS") + "   " +
+                                           std::to_string(LevelsCleared) + "/" + std::to_string(totalLevels));
 }
 
 void MainMenuScriptv2::initializeModeProgression() {
@@ -133,7 +144,8 @@ void MainMenuScriptv2::initializeModeProgression() {
     displayModeProgress(roadMode.get(), roadConstructionTotalLevels, cleared(PrefKeys::LevelsClearedRoad));
     displayModeProgress(policeStationMode.get(), policeStationConstructionTotalLevels,
                         cleared(PrefKeys::LevelsClearedPoliceStation));
-    displayModeProgress(excavatorMode.get(), excavatorConstructionTotalLevels, cleared(PrefKeys::LevelsClearedExcavator));
+    displayModeProgress(excavatorMode.get(), excavatorConstructionTotalLevels,
+                        cleared(PrefKeys::LevelsClearedExcavator));
     displayModeProgress(freeRoamMode.get(), 1, 0);
 }
 

@@ -86,10 +86,7 @@ protected:
     std::set<std::string> findings;
 };
 
-// Not yet passing: the task texts, the machine summaries, the machine names of the free-roam
-// chooser and a few captions ("Choose A Mode", "On", "Off", "OK") still have no string keys.
-// Run it with --gtest_also_run_disabled_tests to list them.
-TEST_P(ShippedScene, DISABLED_EveryTextHasAStringKeyInAllNineTables) {
+TEST_P(ShippedScene, EveryTextHasAStringKeyInAllNineTables) {
     for (const std::string& p : unlocalizedTexts(rt, root / "strings")) ADD_FAILURE() << p;
 }
 

@@ -126,9 +126,9 @@ std::vector<const UiText*> allTexts(Runtime& rt) {
 // The font the game would draw a language in, opened once per file.
 render::Font* fontFor(const std::string& language, const std::filesystem::path& contentRoot) {
     static std::map<std::string, std::unique_ptr<render::Font>> byFile;
-    render::FontChoice choice = render::findFont(
-        render::defaultFontSearch(contentRoot),
-        render::fontNeedOf(language, contentRoot / "strings" / (lower(language) + ".json")));
+    render::FontChoice choice =
+        render::findFont(render::defaultFontSearch(contentRoot),
+                         render::fontNeedOf(language, contentRoot / "strings" / (lower(language) + ".json")));
     if (choice.file.empty()) return nullptr;
     std::string key = choice.file.string() + "#" + std::to_string(choice.faceIndex);
     auto it = byFile.find(key);
@@ -256,8 +256,9 @@ std::vector<std::string> layoutProblems(Runtime& rt, const std::filesystem::path
             float height = m.lineHeight * float(block.lines - 1) + m.ascender + m.descender;
             std::string where = item.object->path() + " (" + language + ", \"" + t->text() + "\")";
             if (height > item.pixels.height + 1) {
-                out.push_back(where + ": " + std::to_string(block.lines) + " lines need " + std::to_string(int(height)) +
-                              " px, the rectangle is " + std::to_string(int(item.pixels.height)));
+                out.push_back(where + ": " + std::to_string(block.lines) + " lines need " +
+                              std::to_string(int(height)) + " px, the rectangle is " +
+                              std::to_string(int(item.pixels.height)));
                 continue;
             }
             // A word wider than the rectangle is cut in two (CJK letters may break anywhere).

@@ -116,6 +116,13 @@ bool Localization::hasText(std::string_view key) {
     return t && t->find(key);
 }
 
+bool Localization::isKey(std::string_view text) {
+    if (text.empty() || text.find(' ') != std::string_view::npos || text.find('.') == std::string_view::npos)
+        return false;
+    const StringTable* english = table("English");
+    return english && english->find(text);
+}
+
 void Localization::renderTexts() {
     Runtime* rt = Runtime::current();
     if (!rt) return;
