@@ -48,9 +48,19 @@ protected:
         GameTest::TearDown();
     }
 
+    bool shown(const std::string& path) const {
+        for (const auto& o : rt.objects())
+            if (o->activeInHierarchy() && o->path() == path) return true;
+        return false;
+    }
     void click(const char* path) {
-        if (GameObject* go = rt.find(path); go && go->activeInHierarchy())
-            if (auto* b = go->getComponent<UiButton>()) b->click();
+        GameObject* go = nullptr;  // by its whole path: a name may hold a slash ("Engine ON/OFF")
+        for (const auto& o : rt.objects())
+            if (o->activeInHierarchy() && o->path() == path) go = o.get();
+        ASSERT_TRUE(go) << path << " is not on screen";
+        auto* button = go->getComponent<UiButton>();
+        ASSERT_TRUE(button) << path;
+        button->click();
         rt.runFrames(2, dt);
     }
 
@@ -82,6 +92,33 @@ protected:
         }
     }
 
+    GameObject* byPath(const std::string& path) const {
+        for (const auto& o : rt.objects())
+            if (o->path() == path) return o.get();
+        return nullptr;
+    }
+    // The minimap is no button, but the task panel must not hide it when it pops in.
+    void taskPanelClearOfTheMinimap() {
+        GameObject* panel = byPath("Level/HUD/InfoPanel");
+        GameObject* minimap = byPath("Level/HUD/Controls/MinimapFrame");
+        if (!panel || !minimap) return;
+        bool panelWas = panel->activeSelf(), minimapWas = minimap->activeSelf();
+        panel->setActive(true);
+        minimap->setActive(true);
+        for (const ScreenShape& shape : screenShapes()) {
+            UiSystem::get().setScreenSize(shape.pixels);
+            auto a = UiSystem::get().screenArea(*panel), b = UiSystem::get().screenArea(*minimap);
+            ASSERT_TRUE(a && b);
+            bool apart = a->x >= b->x + b->width || b->x >= a->x + a->width || a->y >= b->y + b->height ||
+                         b->y >= a->y + a->height;
+            if (!apart)
+                findings.insert(std::string("in play at ") + shape.name + ": the task panel covers the minimap");
+        }
+        UiSystem::get().setScreenSize({1920, 1080});
+        panel->setActive(panelWas);
+        minimap->setActive(minimapWas);
+    }
+
     std::filesystem::path root;
     std::set<std::string> findings;
 };
@@ -99,10 +136,12 @@ TEST_P(ShippedScene, NothingCoversAUsableElementAndEveryTextFits) {
     look("as loaded");
     lookAtEachHiddenPanel("as loaded");
     if (rt.find("Level/Dialogues/ControlDialogue")) {
-        click("Level/Dialogues/ControlDialogue/Window/Touch");
-        click("Level/HUD/Controls/Engine ON/OFF");
+        if (shown("Level/Dialogues/ControlDialogue/Window/Touch"))
+            click("Level/Dialogues/ControlDialogue/Window/Touch");
+        if (shown("Level/HUD/Controls/Engine ON/OFF")) click("Level/HUD/Controls/Engine ON/OFF");
         rt.runFrames(40, dt);  // the level title has gone, the machine is ready
         look("in play");
+        taskPanelClearOfTheMinimap();
         lookAtEachHiddenPanel("in play");
     }
     for (const std::string& f : findings) ADD_FAILURE() << f;
