@@ -78,16 +78,41 @@ protected:
         UiSystem::get().setScreenSize({1920, 1080});
     }
 
+    // The hidden UI elements inside a panel that shows, each waiting under shown parents.
+    std::vector<GameObject*> hiddenInside(GameObject& panel) const {
+        std::vector<GameObject*> out;
+        std::vector<Transform*> todo{&panel.transform()};
+        while (!todo.empty()) {
+            Transform* t = todo.back();
+            todo.pop_back();
+            for (int i = 0; i < t->childCount(); ++i) {
+                GameObject& child = t->child(i)->gameObject();
+                if (child.activeSelf())
+                    todo.push_back(&child.transform());
+                else if (child.getComponent<UiRect>())
+                    out.push_back(&child);
+            }
+        }
+        return out;
+    }
+
     // Each hidden panel of the UI, shown on its own over what shows now.
     void lookAtEachHiddenPanel(const std::string& view) {
         std::vector<GameObject*> hidden;
         for (const auto& o : rt.objects())
-            if (!o->activeSelf() && o->getComponent<UiRect>() && o->transform().parent() &&
-                o->transform().parent()->gameObject().activeInHierarchy() && underCanvas(*o))
-                hidden.push_back(o.get());
+            if (!o->activeSelf() && o->transform().parent() &&
+                o->transform().parent()->gameObject().activeInHierarchy() &&
+                ((o->getComponent<UiRect>() && underCanvas(*o)) || o->getComponent<UiCanvas>()))
+                hidden.push_back(o.get());  // a panel, or a whole canvas (a notice) that waits hidden
         for (GameObject* panel : hidden) {
             panel->setActive(true);
             look(view + " + " + panel->path());
+            // and what the panel shows later on (a dumping area's bed buttons, a task's Skip)
+            for (GameObject* inner : hiddenInside(*panel)) {
+                inner->setActive(true);
+                look(view + " + " + inner->path());
+                inner->setActive(false);
+            }
             panel->setActive(false);
         }
     }
