@@ -1,5 +1,6 @@
-// Music plays on the shipped menu and in a shipped level, and the "Sound" setting silences
-// everything the game plays (the listener's volume), music and machines alike.
+// Music plays on the shipped menu and in a shipped level, the pickup's horn, indicator and light
+// buttons are there while it is driven, and the "Sound" setting silences everything the game
+// plays (the listener's volume), music and machines alike.
 #include <gtest/gtest.h>
 
 #include "common/game_test.h"
@@ -77,6 +78,26 @@ TEST_F(ShippedMusic, ALevelPlaysItsMusicWithTheMachineOnlyWhenSoundIsOn) {
         EXPECT_EQ(music->isPlaying(), c.sound == 1);
         EXPECT_EQ(AudioListener::volume(), c.volume) << "the listener carries every sound the game plays";
     }
+}
+
+TEST_F(ShippedMusic, ThePickupsHornIndicatorsAndLightsAreThereWhileItIsDriven) {
+    ASSERT_TRUE(rt.scenes().loadScene(1));  // house construction, level 1: the pickup
+    runSeconds(0.5f);
+    click("Level/Dialogues/ControlDialogue/Window/Touch");
+    click("Level/HUD/Controls/Engine ON/OFF");
+    runSeconds(1);
+    GameObject* panel = rt.find("Pickup/LightControls");
+    ASSERT_TRUE(panel) << "shown while the pickup is the player's";
+    click("Pickup/LightControls/Horn");
+    AudioSource* horn = sourceAt("Pickup/hornSound");
+    ASSERT_TRUE(horn);
+    EXPECT_TRUE(horn->isPlaying());
+    click("Pickup/LightControls/LeftIndicator");
+    AudioSource* ticking = sourceAt("Pickup/indicatorSound");
+    ASSERT_TRUE(ticking);
+    EXPECT_TRUE(ticking->isPlaying());
+    click("Pickup/LightControls/Lights");
+    EXPECT_TRUE(rt.find("Pickup/FrontLights")) << "the lights came on";
 }
 
 }  // namespace

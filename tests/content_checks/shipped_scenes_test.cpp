@@ -10,6 +10,7 @@
 #include "content_checks/ui_checks.h"
 #include "platform/game_object.h"
 #include "platform/localization/localization.h"
+#include "platform/physics/car_controller.h"
 #include "platform/scene_loader.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_canvas.h"
@@ -78,6 +79,25 @@ protected:
         UiSystem::get().setScreenSize({1920, 1080});
     }
 
+    static GameObject* machineOf(const GameObject& go) {
+        for (const Transform* t = &go.transform(); t; t = t->parent())
+            if (t->gameObject().getComponent<CarController>()) return &t->gameObject();
+        return nullptr;
+    }
+    // When a panel belongs to a machine the player does not drive, the driven machine's shown
+    // canvases.
+    std::vector<GameObject*> otherMachinesPanels(const GameObject& panel) const {
+        std::vector<GameObject*> out;
+        GameObject* machine = machineOf(panel);
+        if (!machine || machine->compareTag("Player")) return out;
+        for (const auto& o : rt.objects())
+            if (o->activeInHierarchy() && o->getComponent<UiCanvas>()) {
+                GameObject* owner = machineOf(*o);
+                if (owner && owner != machine && owner->compareTag("Player")) out.push_back(o.get());
+            }
+        return out;
+    }
+
     // The hidden UI elements inside a panel that shows, each waiting under shown parents.
     std::vector<GameObject*> hiddenInside(GameObject& panel) const {
         std::vector<GameObject*> out;
@@ -105,6 +125,10 @@ protected:
                 ((o->getComponent<UiRect>() && underCanvas(*o)) || o->getComponent<UiCanvas>()))
                 hidden.push_back(o.get());  // a panel, or a whole canvas (a notice) that waits hidden
         for (GameObject* panel : hidden) {
+            // Another machine's controls show only once it is handed over, and the driven one's
+            // go then: one machine's panels at a time.
+            std::vector<GameObject*> handedOver = otherMachinesPanels(*panel);
+            for (GameObject* g : handedOver) g->setActive(false);
             panel->setActive(true);
             look(view + " + " + panel->path());
             // and what the panel shows later on (a dumping area's bed buttons, a task's Skip)
@@ -114,6 +138,7 @@ protected:
                 inner->setActive(false);
             }
             panel->setActive(false);
+            for (GameObject* g : handedOver) g->setActive(true);
         }
     }
 
