@@ -32,15 +32,26 @@ protected:
     }
 };
 
-TEST_F(ShippedLevel, TheLevelTitleStaysUpForTwoSecondsThenGoes) {
+TEST_F(ShippedLevel, TheLevelTitleStaysUpForTwoSecondsAfterTheLoadingScreenThenGoes) {
     ASSERT_TRUE(rt.scenes().loadScene(3));  // road construction, level 1: no control choice to make
-    runSeconds(2.0f);
+    rt.frame(0);                            // the load takes effect
     const UiText* title = text("Level/HUD/Intro");
-    ASSERT_TRUE(title);
-    EXPECT_TRUE(title->gameObject().activeInHierarchy());
-    EXPECT_EQ(title->text(), "Road Construction - Level 1");
-    runSeconds(2.0f);
-    EXPECT_FALSE(title->gameObject().activeInHierarchy());
+    const UiText* loading = text("Level/LoadingCanvas/LoadingScreen/Text");
+    ASSERT_TRUE(title && loading);
+    float shownFrom = -1, goneAt = -1;
+    for (float t = 0; t < 8; t += dt) {
+        runSeconds(dt);
+        bool readable = title->gameObject().activeInHierarchy() && !loading->gameObject().activeInHierarchy();
+        if (readable && shownFrom < 0) shownFrom = t;
+        if (!title->gameObject().activeInHierarchy() && shownFrom >= 0 && goneAt < 0) goneAt = t;
+        if (readable) {
+            EXPECT_EQ(title->text(), "Road Construction - Level 1");
+        }
+    }
+    ASSERT_GE(shownFrom, 0) << "the title was never readable";
+    ASSERT_GE(goneAt, 0) << "the title never went";
+    EXPECT_GE(goneAt - shownFrom, 2.0f) << "readable for " << goneAt - shownFrom << " s";
+    EXPECT_LE(goneAt - shownFrom, 4.0f);
 }
 
 TEST_F(ShippedLevel, TasksTitleAndFailureReasonAreInThePlayersLanguage) {
