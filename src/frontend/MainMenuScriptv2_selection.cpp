@@ -12,6 +12,7 @@
 #include "frontend/MainMenuScriptv2.h"
 #include "frontend/loadingContainer.h"
 #include "frontend/modeContainer.h"
+#include "platform/localization/localization.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/runtime.h"
@@ -113,6 +114,14 @@ float MainMenuScriptv2::percentageCalculator(int totalLevels, int levelsCleared)
     return std::ceil(share * 100.0f);
 }
 
+namespace {
+// The word in the current language; the English word where no table has it (content without strings).
+std::string progressWord(std::string_view key, const char* english) {
+    std::string word = Localization::get().text(key);
+    return word == key ? english : word;
+}
+}  // namespace
+
 void MainMenuScriptv2::displayModeProgress(GameObject* container, int totalLevels, int LevelsCleared) {
     modeContainer* texts = container ? container->getComponent<modeContainer>() : nullptr;
     if (!texts) {
@@ -121,20 +130,23 @@ void MainMenuScriptv2::displayModeProgress(GameObject* container, int totalLevel
         return;
     }
     float percentage = percentageCalculator(totalLevels, LevelsCleared);
-    if (texts->progressPercentage) texts->progressPercentage->setText("PROGRESS   " + shortestText(percentage) + " %");
+    if (texts->progressPercentage)
+        texts->progressPercentage->setText(progressWord("progress.progress", "PROGRESS") + "   " +
+                                           shortestText(percentage) + " %");
     if (texts->progressLevelCount)
-        texts->progressLevelCount->setText("LEVELS   " + std::to_string(LevelsCleared) + "/" +
-                                           std::to_string(totalLevels));
+        texts->progressLevelCount->setText(progressWord("progress.levels", "LEVELS") + "   " +
+                                           std::to_string(LevelsCleared) + "/" + std::to_string(totalLevels));
 }
 
 void MainMenuScriptv2::initializeModeProgression() {
-    displayModeProgress(bridgeMode.get(), bridgeConstructionTotalLevels, Prefs::getInt(PrefKeys::LevelsClearedBridge));
-    displayModeProgress(houseMode.get(), houseConstructionTotalLevels, Prefs::getInt(PrefKeys::LevelsCleared));
-    displayModeProgress(roadMode.get(), roadConstructionTotalLevels, Prefs::getInt(PrefKeys::LevelsClearedRoad));
+    auto cleared = [](std::string_view key) { return modeContainer::levelsCleared(Prefs::getInt(key)); };
+    displayModeProgress(bridgeMode.get(), bridgeConstructionTotalLevels, cleared(PrefKeys::LevelsClearedBridge));
+    displayModeProgress(houseMode.get(), houseConstructionTotalLevels, cleared(PrefKeys::LevelsCleared));
+    displayModeProgress(roadMode.get(), roadConstructionTotalLevels, cleared(PrefKeys::LevelsClearedRoad));
     displayModeProgress(policeStationMode.get(), policeStationConstructionTotalLevels,
-                        Prefs::getInt(PrefKeys::LevelsClearedPoliceStation));
+                        cleared(PrefKeys::LevelsClearedPoliceStation));
     displayModeProgress(excavatorMode.get(), excavatorConstructionTotalLevels,
-                        Prefs::getInt(PrefKeys::LevelsClearedExcavator));
+                        cleared(PrefKeys::LevelsClearedExcavator));
     displayModeProgress(freeRoamMode.get(), 1, 0);
 }
 

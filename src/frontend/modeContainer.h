@@ -13,6 +13,10 @@ public:
     Ref<UiText> progressPercentage;
     Ref<UiText> progressLevelCount;
 
+    // A mode's progress key holds the highest level reached, and the first launch writes 1 (level
+    // 1 open, nothing played): the levels cleared are the ones before it, so a new install shows 0.
+    static int levelsCleared(int levelsReached) { return levelsReached > 1 ? levelsReached - 1 : 0; }
+
     static void describe(Describe<modeContainer>& d);
 };
 

@@ -34,7 +34,11 @@ void FinalDestinationCheck::onTriggerEnter(Collider& other) {
     if (!other.gameObject().compareTag(desiredTag)) return;
     float angle = support::forwardAngle(transform(), other.transform());
     Log::info(support::number(angle));
-    if (reverseParking && angle >= reverseParkingLimit) return;
+    if (reverseParking && angle >= reverseParkingLimit) {
+        support::setActive(wrongSideNotice, true);
+        return;
+    }
+    support::setActive(wrongSideNotice, false);
     startTimer = true;
     // The vehicle's own lights: the nearest above the collider (vehicles are often grouped under a
     // parent, whose root carries none).
@@ -43,6 +47,7 @@ void FinalDestinationCheck::onTriggerEnter(Collider& other) {
 
 void FinalDestinationCheck::onTriggerExit(Collider& other) {
     if (!other.gameObject().compareTag(desiredTag)) return;
+    support::setActive(wrongSideNotice, false);
     startTimer = false;
     timer = 0;
 }
@@ -71,6 +76,7 @@ void FinalDestinationCheck::describe(Describe<FinalDestinationCheck>& d) {
     d.field("upDownCubes", &FinalDestinationCheck::upDownCubes);
     d.field("desiredTag", &FinalDestinationCheck::desiredTag);
     d.field("gameManagerScript", &FinalDestinationCheck::gameManagerScript);
+    d.field("wrongSideNotice", &FinalDestinationCheck::wrongSideNotice);
     d.method("CheckParking", &FinalDestinationCheck::CheckParking);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A parking bay that clears the level: the tagged collider must stand inside for 5 seconds (for
 // reverse parking, facing the bay's own direction, less than 45 degrees off). From 5 seconds after
-// the start the bay's sign shows, once a second, whether a vehicle is parked in it.
+// the start the bay's sign shows, once a second, whether a vehicle is parked in it. A vehicle
+// refused for facing the wrong way is told so: the wrong-side notice shows until it drives out.
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ public:
     std::vector<Ref<GameObject>> upDownCubes;  // bay markers, hidden once the vehicle is in
     std::string desiredTag;
     Ref<GameControllerScript> gameManagerScript;
+    Ref<GameObject> wrongSideNotice;  // optional
 
     void start() override;
     void update() override;

@@ -48,10 +48,17 @@ AudioOutput::~AudioOutput() {
     for (auto& [id, p] : voices_) mixer_.stop(id);
 }
 
+// A source that sets its own pitch (a machine's engine follows its own speed) is played at it; an
+// engine hum left at 1 follows the nearest vehicle's speed.
+float AudioOutput::pitchOf(const AudioVoice& voice, SoundKind kind) {
+    if (voice.pitch != 1.0f) return voice.pitch;
+    return kind == SoundKind::EngineHum ? enginePitch(speedShareNear(voice.position)) : 1.0f;
+}
+
 void AudioOutput::apply(const Playing& p) {
     mixer_.setGain(p.voice.id, voiceGain(p.voice, listener_));
     mixer_.setLoop(p.voice.id, p.voice.loop);
-    if (p.kind == SoundKind::EngineHum) mixer_.setPitch(p.voice.id, enginePitch(speedShareNear(p.voice.position)));
+    mixer_.setPitch(p.voice.id, pitchOf(p.voice, p.kind));
 }
 
 void AudioOutput::startVoice(const AudioVoice& voice) {
@@ -59,8 +66,7 @@ void AudioOutput::startVoice(const AudioVoice& voice) {
     if (auto clip = AudioClips::find(voice.clip)) length = clip->length;
     std::shared_ptr<const Sound> sound = bank_.sound(voice.clip, length);
     Playing p{voice, sound->kind};
-    float pitch = p.kind == SoundKind::EngineHum ? enginePitch(speedShareNear(voice.position)) : 1.0f;
-    mixer_.play(voice.id, sound, voice.loop, voiceGain(voice, listener_), pitch);
+    mixer_.play(voice.id, sound, voice.loop, voiceGain(voice, listener_), pitchOf(voice, p.kind));
     voices_[voice.id] = p;
 }
 

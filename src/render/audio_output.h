@@ -37,6 +37,7 @@ public:
     // The share of its top speed the vehicle nearest to `at` drives at (0 when there is none
     // within a few metres, or its engine is off).
     static float speedShareNear(Vec3 at);
+    static float pitchOf(const AudioVoice& voice, SoundKind kind);
 
 private:
     struct Playing {

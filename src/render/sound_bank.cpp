@@ -85,17 +85,80 @@ std::vector<float> jingle(int rate) {
     return s;
 }
 
+std::vector<float> hydraulic(int rate) {
+    // One second that loops without a seam: a pump's whine over its pulse, and oil hiss.
+    std::vector<float> s(static_cast<size_t>(rate));
+    uint32_t noise = 12345;
+    for (size_t i = 0; i < s.size(); ++i) {
+        float t = float(i) / float(rate);
+        noise = noise * 1664525u + 1013904223u;
+        float hiss = (float(noise >> 8) / float(1 << 24) - 0.5f);
+        float whine =
+            std::sin(twoPi * 330.0f * t) + 0.5f * std::sin(twoPi * 660.0f * t) + 0.25f * std::sin(twoPi * 990.0f * t);
+        float pulse = 0.8f + 0.2f * std::sin(twoPi * 20.0f * t);
+        s[i] = 0.12f * whine * pulse + 0.08f * hiss;
+    }
+    return s;
+}
+
+std::vector<float> tipRumble(int rate) {
+    // Earth and stones sliding off: low noise that swells and dies away over 1.4 s.
+    const float length = 1.4f;
+    std::vector<float> s(size_t(float(rate) * length));
+    uint32_t noise = 777;
+    float low = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        float t = float(i) / float(rate);
+        noise = noise * 1664525u + 1013904223u;
+        float white = float(noise >> 8) / float(1 << 24) - 0.5f;
+        low += (white - low) * 0.06f;                    // a one-pole low-pass: a rumble, not a hiss
+        float grit = (noise & 0x3ff) < 3 ? 0.6f : 0.0f;  // a stone now and then
+        s[i] = (2.2f * low + 0.2f * grit * white) * envelope(t, length, 0.15f, 0.9f);
+    }
+    return s;
+}
+
+std::vector<float> musicLoop(int rate) {
+    // Eight bars of a steady work-site groove that loops without a seam: bass on the beat, a
+    // chord on the off-beat, a short melody over them; 110 beats a minute.
+    const float beat = 60.0f / 110.0f;
+    const int beats = 32;
+    const float length = beat * float(beats);
+    std::vector<float> s(size_t(float(rate) * length), 0.0f);
+    const float roots[] = {110.0f, 110.0f, 146.83f, 130.81f, 110.0f, 98.0f, 130.81f, 146.83f};  // A A D C A G C D
+    const float melody[] = {440, 523.25f, 587.33f, 659.25f, 587.33f, 523.25f, 440, 392};
+    auto add = [&](float f, float start, float dur, float gain, int harmonics) {
+        size_t from = size_t(start * float(rate)), to = std::min(s.size(), size_t((start + dur) * float(rate)));
+        for (size_t i = from; i < to; ++i) {
+            float t = float(i) / float(rate) - start;
+            float v = 0;
+            for (int h = 1; h <= harmonics; ++h) v += std::sin(twoPi * f * float(h) * t) / float(h);
+            s[i] += gain * v * envelope(t, dur, 0.01f, dur * 0.5f);
+        }
+    };
+    for (int b = 0; b < beats; ++b) {
+        float root = roots[b / 4];
+        add(root, beat * float(b), beat * 0.9f, 0.16f, 3);
+        add(root * 2.0f, beat * (float(b) + 0.5f), beat * 0.4f, 0.05f, 2);
+        add(root * 2.5198f, beat * (float(b) + 0.5f), beat * 0.4f, 0.04f, 2);  // the third above
+        if (b % 2 == 0) add(melody[(b / 2) % 8], beat * float(b), beat * 1.5f, 0.06f, 2);
+    }
+    return s;
+}
+
 }  // namespace
 
 SoundKind soundKindFor(std::string_view clipName) {
     std::vector<std::string> words = nameWords(clipName);
     if (any(words, {"engine", "motor", "idle", "rev", "revving", "drive", "driving"})) return SoundKind::EngineHum;
+    if (any(words, {"hydraulic", "hydraulics", "pump", "arm", "boom", "actuator"})) return SoundKind::Hydraulic;
+    if (any(words, {"tip", "tipping", "dump", "dumping", "unload", "pour", "gravel", "sand"})) return SoundKind::Tip;
     if (any(words, {"horn", "honk", "hooter"})) return SoundKind::Horn;
     if (any(words, {"indicator", "indicators", "tick", "blinker", "blink", "ind"})) return SoundKind::Tick;
     if (any(words, {"win", "winning", "won", "clear", "cleared", "complete", "completed", "victory", "success",
                     "jingle", "cheer", "cheering", "applause", "reward"}))
         return SoundKind::Jingle;
-    if (any(words, {"music", "bgm", "bg", "background", "theme", "song"})) return SoundKind::Silence;
+    if (any(words, {"music", "bgm", "bg", "background", "theme", "song"})) return SoundKind::Music;
     return SoundKind::Click;
 }
 
@@ -111,6 +174,12 @@ std::vector<float> synthesize(SoundKind kind, int rate, float seconds) {
             return decayingTone(rate, 0.05f, 2900.0f, 1200.0f, 110.0f, 0.45f);
         case SoundKind::Jingle:
             return jingle(rate);
+        case SoundKind::Hydraulic:
+            return hydraulic(rate);
+        case SoundKind::Tip:
+            return tipRumble(rate);
+        case SoundKind::Music:
+            return musicLoop(rate);
         case SoundKind::Silence:
         case SoundKind::File:
             break;
@@ -121,7 +190,7 @@ std::vector<float> synthesize(SoundKind kind, int rate, float seconds) {
 SoundBank::SoundBank(fs::path soundsFolder, int sampleRate)
     : folder_(std::move(soundsFolder)), sampleRate_(sampleRate) {
     for (SoundKind k : {SoundKind::EngineHum, SoundKind::Horn, SoundKind::Click, SoundKind::Tick, SoundKind::Jingle,
-                        SoundKind::Silence})
+                        SoundKind::Silence, SoundKind::Hydraulic, SoundKind::Tip, SoundKind::Music})
         standIns_[k] = std::make_shared<Sound>(Sound{k, synthesize(k, sampleRate_)});
 }
 

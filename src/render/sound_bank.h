@@ -2,8 +2,8 @@
 // The samples behind the clips the game names. A clip plays its sound file (sounds/NAME.wav in
 // the content folder) when there is one; until the sound files exist, a few short sounds are
 // synthesized at start-up and each clip takes the one its name calls for: an engine hum (which
-// the output pitches with the vehicle's speed), a horn, a click, an indicator tick and a winning
-// jingle. Music has no stand-in and stays silent.
+// the output pitches with the vehicle's speed), the whine of hydraulics, the rumble of a load
+// tipped out, a horn, a click, an indicator tick, a winning jingle and a music loop.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -13,7 +13,7 @@
 
 namespace gw::render {
 
-enum class SoundKind { EngineHum, Horn, Click, Tick, Jingle, Silence, File };
+enum class SoundKind { EngineHum, Horn, Click, Tick, Jingle, Silence, File, Hydraulic, Tip, Music };
 
 struct Sound {
     SoundKind kind = SoundKind::Click;

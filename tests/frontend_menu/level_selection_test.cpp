@@ -220,6 +220,15 @@ TEST_F(MenuTest, ModeProgressTextsUseTheSinglePrecisionCeiling) {
     EXPECT_FLOAT_EQ(MainMenuScriptv2::percentageCalculator(10, 3), 31);
 }
 
+TEST_F(MenuTest, ANewInstallShowsNoProgressInAnyMode) {
+    openMenu();  // the first launch opens level 1 of every mode
+    m.menu->ChangeState(MainMenuState::ModeSelectionScreen);
+    for (const ModeButton* b : {&m.houseMode, &m.roadMode, &m.excavatorMode, &m.bridgeMode, &m.policeMode}) {
+        EXPECT_EQ(b->percentage->text(), "PROGRESS   0 %");
+        EXPECT_EQ(b->count->text().substr(0, 10), "LEVELS   0");
+    }
+}
+
 TEST_F(MenuTest, TheModeScreenShowsEachModesProgress) {
     Prefs::setInt("FirstTime", 1);
     Prefs::setInt("LevelsCleared", 4);
@@ -229,20 +238,21 @@ TEST_F(MenuTest, TheModeScreenShowsEachModesProgress) {
     Prefs::setInt("LevelsClearedPoliceStation", 1);
     openMenu();
     m.menu->ChangeState(MainMenuState::ModeSelectionScreen);
-    EXPECT_EQ(m.houseMode.percentage->text(), "PROGRESS   34 %");
-    EXPECT_EQ(m.houseMode.count->text(), "LEVELS   4/12");
-    EXPECT_EQ(m.roadMode.count->text(), "LEVELS   5/10");
-    EXPECT_EQ(m.roadMode.percentage->text(), "PROGRESS   50 %");
-    EXPECT_EQ(m.excavatorMode.percentage->text(), "PROGRESS   100 %");
-    EXPECT_EQ(m.bridgeMode.count->text(), "LEVELS   7/14");
-    EXPECT_EQ(m.policeMode.percentage->text(), "PROGRESS   17 %");
+    // The keys hold the level reached; the levels before it are the cleared ones.
+    EXPECT_EQ(m.houseMode.percentage->text(), "PROGRESS   25 %");
+    EXPECT_EQ(m.houseMode.count->text(), "LEVELS   3/12");
+    EXPECT_EQ(m.roadMode.count->text(), "LEVELS   4/10");
+    EXPECT_EQ(m.roadMode.percentage->text(), "PROGRESS   40 %");
+    EXPECT_EQ(m.excavatorMode.percentage->text(), "PROGRESS   88 %");
+    EXPECT_EQ(m.bridgeMode.count->text(), "LEVELS   6/14");
+    EXPECT_EQ(m.policeMode.percentage->text(), "PROGRESS   0 %");
     EXPECT_EQ(m.freeRoamMode.percentage->text(), "PROGRESS   0 %");
     EXPECT_EQ(m.freeRoamMode.count->text(), "LEVELS   0/1");
 
     // The mini-games screen fills them the same way.
     m.houseMode.count->setText("");
     m.menu->ChangeState(MainMenuState::MiniGamesSelectionScreen);
-    EXPECT_EQ(m.houseMode.count->text(), "LEVELS   4/12");
+    EXPECT_EQ(m.houseMode.count->text(), "LEVELS   3/12");
 }
 
 // ---------------------------------------------------------------- level list

@@ -166,5 +166,30 @@ TEST(StringTablesTest, EveryLanguageHasAFullTable) {
     l.setLanguage("English");
 }
 
+TEST_F(LocalizationTest, AKeyWrittenByCodeFollowsTheLanguageUntilCodeWritesAPlainText) {
+    write("english", R"({"language": "English", "strings": {"task.dig": "Dig the pile", "menu.play": "Play"}})");
+    write("spanish", R"({"language": "Spanish", "strings": {"task.dig": "Excava el montón", "menu.play": "Jugar"}})");
+    Localization::get().setFolder(folder);
+    Localization::get().setLanguage("English");
+    auto* row = rt.createObject("taskRow")->addComponent<UiText>();
+    row->setText("task.dig");  // a task list from the scene names its texts by key
+    EXPECT_EQ(row->text(), "Dig the pile");
+    EXPECT_EQ(row->localizedKey(), "task.dig");
+    ASSERT_TRUE(Localization::get().setLanguage("Spanish"));
+    EXPECT_EQ(row->text(), "Excava el montón");
+
+    row->setText("");  // the row emptied: the old task does not come back with the next language
+    ASSERT_TRUE(Localization::get().setLanguage("English"));
+    EXPECT_EQ(row->text(), "");
+
+    // Texts that are not keys stay as written: sentences, dotted numbers, unknown dotted names.
+    for (const char* plain : {"Dig the pile.", "1.5", "task.unknown", "Loading..."}) {
+        row->setText(plain);
+        EXPECT_EQ(row->text(), plain);
+    }
+    EXPECT_FALSE(Localization::get().isKey("Dig the pile"));
+    EXPECT_TRUE(Localization::get().isKey("menu.play"));
+}
+
 }  // namespace
 }  // namespace gw

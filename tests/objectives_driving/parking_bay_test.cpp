@@ -63,6 +63,24 @@ protected:
     LightController* lights = nullptr;
 };
 
+TEST_F(Bay, AVehicleRefusedForItsSideIsToldSoUntilItDrivesOut) {
+    auto* bay = makeBay(true);
+    GameObject* notice = rt.createObject("WrongSideNotice");
+    notice->setActive(false);
+    bay->wrongSideNotice = notice;
+    in(180);  // nose first
+    steps(2);
+    EXPECT_FALSE(bay->startTimer);
+    EXPECT_TRUE(notice->activeSelf()) << "the player learns why the bay does not count";
+    out();
+    steps(1);
+    EXPECT_FALSE(notice->activeSelf());
+    in(0);  // the right way round
+    steps(2);
+    EXPECT_TRUE(bay->startTimer);
+    EXPECT_FALSE(notice->activeSelf());
+}
+
 TEST_F(Bay, AReverseBayCountsOnlyAVehicleFacingItsWay) {
     auto* bay = makeBay(true);
     const struct {

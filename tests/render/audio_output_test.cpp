@@ -62,23 +62,30 @@ TEST(SoundBank, ClipsTakeTheStandInTheirNameCallsFor) {
     struct Case {
         const char* clip;
         SoundKind kind;
-    } cases[] = {{"engineSound", SoundKind::EngineHum}, {"truck_idle", SoundKind::EngineHum},
-                 {"hornClip", SoundKind::Horn},         {"indicatorClip", SoundKind::Tick},
-                 {"winningSound", SoundKind::Jingle},   {"levelClear", SoundKind::Jingle},
-                 {"bgMusic", SoundKind::Silence},       {"click", SoundKind::Click},
-                 {"brakeClip", SoundKind::Click},       {"", SoundKind::Click}};
+    } cases[] = {{"engineSound", SoundKind::EngineHum},
+                 {"truck_idle", SoundKind::EngineHum},
+                 {"hornClip", SoundKind::Horn},
+                 {"indicatorClip", SoundKind::Tick},
+                 {"winningSound", SoundKind::Jingle},
+                 {"levelClear", SoundKind::Jingle},
+                 {"bgMusic", SoundKind::Music},
+                 {"siteTheme", SoundKind::Music},
+                 {"hydraulicPump", SoundKind::Hydraulic},
+                 {"bedTip", SoundKind::Tip},
+                 {"click", SoundKind::Click},
+                 {"brakeClip", SoundKind::Click},
+                 {"", SoundKind::Click}};
     for (const Case& c : cases) EXPECT_EQ(soundKindFor(c.clip), c.kind) << c.clip;
 }
 
-TEST(SoundBank, TheStandInsAreShortAudibleSoundsAndTheEngineLoopsWithoutASeam) {
+TEST(SoundBank, TheStandInsAreAudibleAndTheLoopsRunRoundWithoutASeam) {
     struct Case {
         SoundKind kind;
         float minSeconds, maxSeconds;
-    } cases[] = {{SoundKind::EngineHum, 0.99f, 1.01f},
-                 {SoundKind::Horn, 0.79f, 0.81f},
-                 {SoundKind::Click, 0.02f, 0.1f},
-                 {SoundKind::Tick, 0.02f, 0.1f},
-                 {SoundKind::Jingle, 1.0f, 2.0f}};
+    } cases[] = {{SoundKind::EngineHum, 0.99f, 1.01f}, {SoundKind::Horn, 0.79f, 0.81f},
+                 {SoundKind::Click, 0.02f, 0.1f},      {SoundKind::Tick, 0.02f, 0.1f},
+                 {SoundKind::Jingle, 1.0f, 2.0f},      {SoundKind::Hydraulic, 0.99f, 1.01f},
+                 {SoundKind::Tip, 1.0f, 2.0f},         {SoundKind::Music, 10.0f, 30.0f}};
     for (const Case& c : cases) {
         std::vector<float> s = synthesize(c.kind, rate);
         float seconds = float(s.size()) / rate;
@@ -90,11 +97,13 @@ TEST(SoundBank, TheStandInsAreShortAudibleSoundsAndTheEngineLoopsWithoutASeam) {
     EXPECT_TRUE(synthesize(SoundKind::Silence, rate).empty());
     EXPECT_NEAR(float(synthesize(SoundKind::Horn, rate, 1.5f).size()) / rate, 1.5f, 1e-3);
 
-    // Played round, the hum's end runs into its start as smoothly as anywhere inside it.
-    std::vector<float> hum = synthesize(SoundKind::EngineHum, rate);
-    float biggestStep = 0;
-    for (size_t i = 1; i < hum.size(); ++i) biggestStep = std::max(biggestStep, std::fabs(hum[i] - hum[i - 1]));
-    EXPECT_LE(std::fabs(hum.front() - hum.back()), biggestStep);
+    // Played round, a loop's end runs into its start as smoothly as anywhere inside it.
+    for (SoundKind loop : {SoundKind::EngineHum, SoundKind::Hydraulic, SoundKind::Music}) {
+        std::vector<float> hum = synthesize(loop, rate);
+        float biggestStep = 0;
+        for (size_t i = 1; i < hum.size(); ++i) biggestStep = std::max(biggestStep, std::fabs(hum[i] - hum[i - 1]));
+        EXPECT_LE(std::fabs(hum.front() - hum.back()), biggestStep) << int(loop);
+    }
 }
 
 TEST(SoundBank, ASoundFileReplacesTheStandInAndABrokenOneIsReported) {

@@ -39,6 +39,7 @@ long long Audio::startVoice(AudioSource& source, const AudioClip& clip, float vo
     v.info.loop = !oneShot && source.loop;
     v.info.oneShot = oneShot;
     v.info.volume = source.mute ? 0 : source.volume * volumeScale;
+    v.info.pitch = source.pitch;
     v.info.spatialBlend = source.spatialBlend;
     v.info.minDistance = source.minDistance;
     v.info.maxDistance = source.maxDistance;
@@ -109,6 +110,7 @@ void Audio::endFrame() {
         v.info.position = s->transform().position();
         v.info.loop = !v.info.oneShot && s->loop;
         if (!v.info.oneShot) v.info.volume = s->mute ? 0 : s->volume;
+        v.info.pitch = s->pitch;
         v.info.spatialBlend = s->spatialBlend;
         v.info.minDistance = s->minDistance;
         v.info.maxDistance = s->maxDistance;

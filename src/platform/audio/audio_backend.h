@@ -14,6 +14,7 @@ struct AudioVoice {
     bool loop = false;
     bool oneShot = false;
     float volume = 1;        // the source's volume (times the one-shot's scale), before the listener's
+    float pitch = 1;         // the source's playback speed
     float spatialBlend = 0;  // 0: flat, as music; 1: fully placed in the world
     float minDistance = 1;   // full volume up to this distance from the listener
     float maxDistance = 500;

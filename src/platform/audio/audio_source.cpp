@@ -79,6 +79,7 @@ void AudioSource::describe(Describe<AudioSource>& d) {
     d.property("clip", &AudioSource::clip, &AudioSource::setClip);
     d.field("loop", &AudioSource::loop);
     d.field("volume", &AudioSource::volume);
+    d.field("pitch", &AudioSource::pitch);
     d.field("spatialBlend", &AudioSource::spatialBlend);
     d.field("minDistance", &AudioSource::minDistance);
     d.field("maxDistance", &AudioSource::maxDistance);

@@ -14,6 +14,7 @@ class AudioSource final : public Component {
 public:
     bool loop = false;
     float volume = 1;
+    float pitch = 1;         // playback speed: an engine turning faster sounds higher
     float spatialBlend = 0;  // 0 flat (music, interface); 1 placed in the world
     float minDistance = 1;
     float maxDistance = 500;

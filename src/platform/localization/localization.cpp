@@ -116,4 +116,11 @@ bool Localization::hasText(std::string_view key) {
     return t && t->find(key);
 }
 
+bool Localization::isKey(std::string_view text) {
+    if (text.empty() || text.find(' ') != std::string_view::npos || text.find('.') == std::string_view::npos)
+        return false;
+    const StringTable* english = table("English");
+    return english && english->find(text);
+}
+
 }  // namespace gw

@@ -35,6 +35,10 @@ public:
     // missing key.
     std::string text(std::string_view key, std::string_view where = {});
     bool hasText(std::string_view key);  // in the current language's own table
+    // Whether a text is a text key ("task.dig_pile"): one the English table holds. Scene data may
+    // give a key where code shows a text (task lists, loading texts), and the text follows the
+    // language like any localized one.
+    bool isKey(std::string_view text);
 
     // Counts the changes of language (and of the tables' folder) in any runtime, so that a text
     // shown by key knows to look its key up again without the language knowing who shows texts.

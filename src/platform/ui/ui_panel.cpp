@@ -50,6 +50,7 @@ void UiPanel::describe(Describe<UiPanel>& d) {
     d.field("spacing", &UiPanel::spacing);
     d.field("padding", &UiPanel::padding);
     d.field("scrollbar", &UiPanel::scrollbar);
+    d.field("modal", &UiPanel::modal);
 }
 GW_REGISTER(UiPanel);
 

@@ -5,6 +5,8 @@
 // anchors and anchored positions. When they take more room than the panel has, a linked scrollbar
 // scrolls them: value 0 shows the first child at the panel's start, 1 the last at its end; the
 // panel sets the scrollbar's handle size to the share in view.
+//
+// A modal panel is a dialogue that covers the screen on purpose while it shows.
 #include <span>
 #include <utility>
 #include <vector>
@@ -32,6 +34,9 @@ public:
     float spacing = 0;
     float padding = 0;
     Ref<UiScrollbar> scrollbar;
+    // A dialogue meant to cover what lies under it (pause, level end, a notice): the content
+    // checks let it overlap the elements drawn before it.
+    bool modal = false;
 
     struct Arrangement {
         std::vector<std::pair<GameObject*, UiArea>> children;  // the active children, in order

@@ -4,7 +4,21 @@ namespace gw {
 
 void UiText::setLocalizedKey(std::string key) {
     localizedKey_ = std::move(key);
+    keyFromText_ = false;
     refreshLocalized();
+}
+
+void UiText::setText(std::string text) {
+    if (Localization::get().isKey(text)) {
+        setLocalizedKey(std::move(text));
+        keyFromText_ = true;
+        return;
+    }
+    // A key that code wrote goes with the next text code writes (a task row emptied).
+    if (keyFromText_) localizedKey_.clear();
+    keyFromText_ = false;
+    text_ = std::move(text);
+    seenLanguageChange_ = Localization::changes();
 }
 
 void UiText::refreshLocalized() const {

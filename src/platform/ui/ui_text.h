@@ -1,7 +1,8 @@
 #pragma once
 // A line or block of text on the UI. With a localized key, the text comes from the current
 // language's string table and is rendered again whenever the language changes; writing the text
-// from code shows that text until the next change of language (or of the key).
+// from code shows that text until the next change of language (or of the key), unless what is
+// written is itself a text key: then it is shown in the current language and follows it.
 #include <string>
 
 #include "platform/component.h"
@@ -22,10 +23,7 @@ public:
         if (!localizedKey_.empty() && seenLanguageChange_ != Localization::changes()) refreshLocalized();
         return text_;
     }
-    void setText(std::string text) {
-        text_ = std::move(text);
-        seenLanguageChange_ = Localization::changes();
-    }
+    void setText(std::string text);
     const std::string& localizedKey() const { return localizedKey_; }
     void setLocalizedKey(std::string key);  // renders the key's text at once
 
@@ -40,6 +38,7 @@ private:
     mutable std::string text_;
     std::string localizedKey_;
     mutable unsigned seenLanguageChange_ = 0;
+    bool keyFromText_ = false;  // the key came in through setText
 };
 
 }  // namespace gw
