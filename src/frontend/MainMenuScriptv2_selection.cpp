@@ -182,7 +182,8 @@ void MainMenuScriptv2::initializeLevelsPanel() {
     };
     std::optional<LevelPanel> panel = panelOf(Prefs::getInt(PrefKeys::gameMode));
     if (!panel) return;
-    int reached = Prefs::getInt(panel->progressKey);
+    // A finished mode stores total + 1; its highlight stays on the last level.
+    int reached = std::min(Prefs::getInt(panel->progressKey), panel->total);
     // A value with no level button leaves the highlight where it is; the list still scrolls.
     if (reached >= 1 && size_t(reached) <= panel->entries.size()) {
         GameObject* entry = panel->entries[size_t(reached - 1)].get();

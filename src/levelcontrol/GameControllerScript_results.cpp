@@ -126,8 +126,10 @@ void GameControllerScript::updateLevelClearDatabase() {
     int64_t level = levelNumberOf(*row, scenes().activeBuildIndex());
     int64_t total = Prefs::getInt(modeTotalKeys[row->buildOrder]);
     int64_t stored = Prefs::getInt(row->clearedKey);
-    // Raised by one, and never for the mode's last level or a replay of an earlier one.
-    if (stored < level + 1 && level < total) Prefs::setInt(row->clearedKey, int32_t(stored + 1));
+    // Raised by one, never for a replay of an earlier level. Clearing the mode's last level raises
+    // it past the total, to total + 1: the mode is finished and the menu shows all its levels
+    // cleared (counting levels reached, the last clear would otherwise never show).
+    if (stored < level + 1 && level <= total) Prefs::setInt(row->clearedKey, int32_t(stored + 1));
 }
 
 void GameControllerScript::updateAnalytics(GameState gameState) {

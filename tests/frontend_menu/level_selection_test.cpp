@@ -312,7 +312,7 @@ TEST_F(MenuTest, AProgressWithoutALevelButtonLeavesTheHighlightButStillScrolls) 
     Prefs::setInt("FirstTime", 1);
     openMenu();
     Transform* before = m.highlight->transform().parent();
-    for (int reached : {0, 15, -3}) {
+    for (int reached : {0, -3}) {
         Prefs::setInt("LevelsClearedBridge", reached);
         Prefs::setInt("gameMode", 5);
         m.bridge.scrollbar->setValue(0.4f);
@@ -321,6 +321,15 @@ TEST_F(MenuTest, AProgressWithoutALevelButtonLeavesTheHighlightButStillScrolls) 
         EXPECT_EQ(m.highlight->transform().localPosition(), (Vec3{5, 5, 0})) << reached;
         EXPECT_FLOAT_EQ(m.bridge.scrollbar->value(), 1) << reached;
     }
+}
+
+TEST_F(MenuTest, AFinishedModeHighlightsItsLastLevel) {
+    Prefs::setInt("FirstTime", 1);
+    openMenu();
+    Prefs::setInt("LevelsClearedBridge", 15);  // 14 levels, the last one cleared
+    Prefs::setInt("gameMode", 5);
+    m.menu->ChangeState(MainMenuState::levelSelectionBridgeScreen);
+    EXPECT_EQ(m.highlight->transform().parent(), &m.bridge.buttons[13]->transform());
 }
 
 TEST_F(MenuTest, ModesWithoutALevelScreenLeaveTheListsAlone) {

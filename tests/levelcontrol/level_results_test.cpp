@@ -51,7 +51,7 @@ const ProgressCase progressCases[] = {
     {"house 3 replayed", 0, 3, menuTotals, "LevelsCleared", 5, 5, "", ""},
     {"house 5 raises by one only", 0, 5, menuTotals, "LevelsCleared", 2, 3, "", ""},
     {"house 1 replayed", 0, 1, menuTotals, "LevelsCleared", 2, 2, "", ""},
-    {"house 10 of 10 is the last", 0, 10, menuTotals, "LevelsCleared", 10, 10,
+    {"house 10 of 10 is the last: finished, one past the total", 0, 10, menuTotals, "LevelsCleared", 10, 11,
      R"(level_start(mode_name="HC", level_number="Level_10_Started"))", ""},
     {"road 1 after ten house levels", 2, 11, menuTotals, "LevelsClearedRoad", 1, 2,
      R"(level_start(mode_name="RC", level_number="Level_1_Started"))",
@@ -59,7 +59,7 @@ const ProgressCase progressCases[] = {
     {"excavator 2", 4, 20, menuTotals, "LevelsClearedExcavator", 2, 3,
      R"(level_start(mode_name="EC", level_number="Level_2_Started"))",
      R"(level_complete(mode_name="EC", level_number="Level_2_Completed"))"},
-    {"bridge 5 of 5", 5, 29, menuTotals, "LevelsClearedBridge", 5, 5,
+    {"bridge 5 of 5: finished", 5, 29, menuTotals, "LevelsClearedBridge", 5, 6,
      R"(level_start(mode_name="BC", level_number="Level_5_Started"))",
      R"(level_complete(mode_name="BC", level_number="Level_5_Completed"))"},
     {"police station 1", 6, 30, menuTotals, "LevelsClearedPoliceStation", 1, 2,
@@ -382,7 +382,7 @@ TEST_F(LeavingTheLevel, NextOnTheLastLevelOfAModeGoesOnInTheFollowingMode) {
     Prefs::setInt("gameMode", 0);
     Prefs::setInt("LevelsClearedRoad", 1);
     reachDialogue(GameState::isLevelClear);  // house level 3 of 3
-    EXPECT_EQ(Prefs::getInt("LevelsCleared"), 0) << "the last level of a mode records nothing";
+    EXPECT_EQ(Prefs::getInt("LevelsCleared"), 1) << "the last level of a mode is raised by one, as any clear";
     rt.scenes().registerScene(4, "RoadLevel1", [this](Scene&) { buildLevel(spec, lv); });
     lv.game->levelClearMenu(2);
     EXPECT_EQ(Prefs::getInt("gameMode"), 2) << "the next level is road construction's";
