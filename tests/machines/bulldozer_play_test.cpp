@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "bulldozer_prefab.h"
+#include "platform/physics/collider.h"
 
 namespace gw::machines_test {
 namespace {
@@ -14,7 +15,7 @@ class BulldozerPlayWith : public BulldozerPrefabTest, public ::testing::WithPara
 
 // The ends of the two joints, as the stops and joint limits let the parts reach them.
 constexpr float armTop = 28, armBottom = -17;
-constexpr float bladeForward = 21, bladeBack = -21;
+constexpr float bladeForward = 24, bladeBack = -24;
 
 using BulldozerPlay = BulldozerPrefabTest;
 
@@ -171,6 +172,53 @@ TEST_F(BulldozerPlay, AboveFiveKilometresAnHourTheHeldButtonWaitsForTheSpeedToDr
     release();
     EXPECT_GT(angle(arm), was + 10) << "the held button works once the machine is slow";
 }
+
+}  // namespace
+}  // namespace gw::machines_test
+
+namespace gw::machines_test {
+namespace {
+
+// --- holding under a load ----------------------------------------------------------------------
+
+using BulldozerUnderALoad = BulldozerPrefabTest;
+
+TEST_F(BulldozerUnderALoad, ARockDroppedOnTheRaisedBladeDoesNotPushArmOrBladeDown) {
+    hold("ArmUp", 1);
+    hold("BladeBack", 0.3f);
+    float was[2] = {angle(arm), angle(blade)};
+    seconds(0.5f);
+    GameObject* rock = rt.createObject("Rock");
+    rock->transform().setPosition(blade->transform().transformPoint(Vec3{0, 1.4f, 0.25f}));
+    rock->addComponent<BoxCollider>()->setSize({0.6f, 0.6f, 0.6f});
+    rock->addComponent<RigidBody>()->setMass(300);
+    seconds(3);
+    EXPECT_LT(rock->transform().position().y, blade->transform().transformPoint(Vec3{0, 1.2f, 0.25f}).y)
+        << "the rock came down on the blade";
+    EXPECT_NEAR(angle(arm), was[0], 1);
+    EXPECT_NEAR(angle(blade), was[1], 1);
+}
+
+// --- at the end of a range ---------------------------------------------------------------------
+
+using BulldozerAtAnEnd = BulldozerPlayWith<const char*>;
+
+TEST_P(BulldozerAtAnEnd, AHeldPartRestsStillAtTheEndOfItsRange) {
+    press(GetParam());
+    seconds(2.5f);  // there, and held on
+    GameObject* part = std::string(GetParam()).rfind("Arm", 0) == 0 ? arm : blade;
+    float lo = angle(part), hi = angle(part);
+    for (int i = 0; i < 50; ++i) {
+        steps(1);
+        lo = std::min(lo, angle(part));
+        hi = std::max(hi, angle(part));
+    }
+    release();
+    EXPECT_LT(hi - lo, 0.05f) << "no shaking against the stop";
+}
+
+INSTANTIATE_TEST_SUITE_P(Bulldozer, BulldozerAtAnEnd, ::testing::Values("ArmUp", "ArmDown", "BladeTilt", "BladeBack"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
 }  // namespace gw::machines_test
