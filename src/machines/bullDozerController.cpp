@@ -126,7 +126,9 @@ void bullDozerController::deactivateDelegate() {
 void bullDozerController::mainMenu() { machine::loadMainMenu(); }
 
 void bullDozerController::checkingPlayerStatus() {
-    if (!isDriven(machine::carOf(player.get()))) return;
+    // Throttle or brake, as the once-a-second check always had it; steering is caught every step.
+    const CarController* car = machine::carOf(player.get());
+    if (!car || !(car->gasInput > 0 || car->brakeInput > 0)) return;
     RigidBody* bodies[] = {bullDozerArmRigidBody.get(), bullDozerCupRigidBody.get()};
     machine::putToSleep(bodies);
     holdPose();

@@ -112,6 +112,10 @@ TEST_F(BulldozerController, AStopWithoutItsControllerSaysSo) {
 TEST_F(BulldozerController, TheIdleCheckFreezesArmAndBladeOnlyWhileTheMachineIsDriven) {
     dozer->checkingPlayerStatus();
     EXPECT_FALSE(rb(arm)->isKinematic()) << "standing: the arm stays a body";
+    car->steerInput = 1;
+    dozer->checkingPlayerStatus();
+    EXPECT_FALSE(rb(arm)->isKinematic()) << "steering is the physics step's to catch";
+    car->steerInput = 0;
     car->brakeInput = 1;
     dozer->checkingPlayerStatus();
     EXPECT_TRUE(rb(arm)->isKinematic());
