@@ -30,26 +30,28 @@ namespace {
 constexpr Vec3 excavatorRestPosition{-249, 60, 0};
 constexpr float panelTransitionSeconds = 3;
 
+// The loading screen's text for a screen, as a key of the string tables: the loading text shows
+// it in the current language (the English table holds the game's own words).
 const char* panelTransitionText(MainMenuState target) {
     switch (target) {
         case MainMenuState::MainMenuSelectionScreen:
-            return "Loading Main Menu Panel ...";
+            return "loading.main_menu_panel";  // "Loading Main Menu Panel ..."
         case MainMenuState::SettingsSelectionScreen:
-            return "Loading Settings Panel ...";
+            return "loading.settings_panel";  // "Loading Settings Panel ..."
         case MainMenuState::ModeSelectionScreen:
-            return "Loading Mode Selection Panel ...";
+            return "loading.mode_selection_panel";  // "Loading Mode Selection Panel ..."
         case MainMenuState::MiniGamesSelectionScreen:
-            return "Loading Mini Games Selection Panel ...";
+            return "loading.mini_games_panel";  // "Loading Mini Games Selection Panel ..."
         case MainMenuState::LevelSelectionHouseScreen:
-            return "Loading House Construction Levels ...";
+            return "loading.house_levels";  // "Loading House Construction Levels ..."
         case MainMenuState::LevelSelectionRoadScreen:
-            return "Loading Road Construction Levels ...";
+            return "loading.road_levels";  // "Loading Road Construction Levels ..."
         case MainMenuState::levelSelectionExcavatorScreen:
-            return "Loading Excavator Construction Levels ...";
+            return "loading.excavator_levels";  // "Loading Excavator Construction Levels ..."
         case MainMenuState::levelSelectionBridgeScreen:
-            return "Loading Bridge Construction Levels ...";
+            return "loading.bridge_levels";  // "Loading Bridge Construction Levels ..."
         case MainMenuState::levelSelectionPoliceStationScreen:
-            return "Loading Police Station Construction Levels ...";
+            return "loading.police_levels";  // "Loading Police Station Construction Levels ..."
         default:
             return nullptr;  // the text stays as it was
     }

@@ -299,7 +299,7 @@ void allowActivation(const std::shared_ptr<AsyncLoad>& load) {
 }  // namespace
 
 Routine GameControllerScript::mainMenuLevelLoadingText() {
-    showLoadingText(loadingScreen, "Loading User Interface ... ");
+    showLoadingText(loadingScreen, "loading.user_interface");  // "Loading User Interface ... "
     co_await seconds(1.0f);
     allowActivation(asyncLoad);
 }

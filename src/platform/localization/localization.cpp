@@ -55,8 +55,10 @@ void Localization::setFolder(std::filesystem::path folder) {
 
 std::filesystem::path Localization::folder() const {
     if (!folder_.empty()) return folder_;
+    // A content tree without string tables of its own (a test's fixture tree) uses the game's.
+    std::error_code ec;
     if (Runtime* rt = Runtime::current(); rt && !rt->scenes().contentRoot().empty())
-        return rt->scenes().contentRoot() / "strings";
+        if (auto own = rt->scenes().contentRoot() / "strings"; std::filesystem::is_directory(own, ec)) return own;
     return defaultContentRoot() / "strings";
 }
 
