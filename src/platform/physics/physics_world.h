@@ -167,7 +167,7 @@ private:
     WheelReading wheelReading(const CarController& car, int wheel) const;
 
 public:
-    struct Impl;  // the Bullet side, in the .cpp
+    struct Impl;  // the Bullet side, in physics_world_impl.h
 
 private:
     std::unique_ptr<Impl> impl_;
