@@ -85,13 +85,14 @@ TEST_F(CountingZoneTest, AStoneSwitchedOffOrDestroyedInsideTheZoneHasNotLeftIt) 
             GameObject* s = stone("Stone", site);
             s->transform().setParent(&pile->transform());
             steps(2);
+            Ref<GameObject> stoneHandle = s, pileHandle = pile;  // a destroyed stone reads null
             w.act(s, &z->gameObject());
             steps(10);
             EXPECT_EQ(z->objectsExitedCollider, w.counts ? 1 : 0);
             EXPECT_EQ(completedTasks(), (std::vector<bool>{w.counts, false, false, false, false}));
             EXPECT_FLOAT_EQ(fill->fillAmount(), w.counts ? k.fillWhenCounted : 0.5f)
                 << "the fixture's fill is untouched";
-            if (!w.counts && !s->isDestroyed() && !pile->isDestroyed() && s->activeSelf()) {
+            if (!w.counts && stoneHandle && pileHandle && s->activeSelf()) {
                 EXPECT_EQ(s->tag(), "stone") << "not retagged: it still counts when it really leaves";
             }
         }

@@ -346,9 +346,11 @@ protected:
     void fly(float s) {
         int last = path->counter;
         for (int i = 0; i < int(s / Time::fixedDeltaTime); ++i) {
+            if (!heli || !path) return;
             Vec3 before = heli->transform().position();
             Vec3 aimed = path->target ? path->target->position() : Vec3{};
             steps(1);
+            if (!heli || !path) return;
             if (path->counter != last) {
                 reached.push_back(last);
                 nearness.push_back(
@@ -358,8 +360,8 @@ protected:
         }
     }
     std::vector<Vec3> waypoints{{0, 30, 40}, {40, 30, 40}, {40, 30, 0}};
-    GameObject* heli = nullptr;
-    helicopterMovementPath* path = nullptr;
+    Ref<GameObject> heli;  // handles: the path may destroy both at its last point
+    Ref<helicopterMovementPath> path;
     std::vector<int> reached;
     std::vector<float> nearness;
 };
