@@ -86,17 +86,21 @@ void bullDozerController::operate(int command) {
     }
 }
 
-GameObject* bullDozerController::highlightedPart(int command) const {
+GameObject* bullDozerController::partOfCommand(int command, GameObject* arm, GameObject* blade) {
     switch (command) {
         case 1:
         case 2:
-            return bullDozerArm.get();
+            return arm;
         case 3:
         case 4:
-            return bullDozerCup.get();
+            return blade;
         default:
             return nullptr;
     }
+}
+
+GameObject* bullDozerController::highlightedPart(int command) const {
+    return partOfCommand(command, bullDozerArm.get(), bullDozerCup.get());
 }
 
 machine::PartHighlight bullDozerController::highlight() {

@@ -57,6 +57,8 @@ public:
 
     // The object whose mesh a command outlines (1, 2 the arm; 3, 4 the blade); null otherwise.
     GameObject* highlightedPart(int command) const;
+    // The part a command moves, for both bulldozers: 1 and 2 the arm, 3 and 4 the blade.
+    static GameObject* partOfCommand(int command, GameObject* arm, GameObject* blade);
 
     static void describe(Describe<bullDozerController>& d);
 

@@ -1,5 +1,6 @@
 #include "operations/bullDozerControllerWithoutPhysics.h"
 
+#include "machines/bullDozerController.h"
 #include "platform/game_object.h"
 #include "platform/time.h"
 #include "platform/transform.h"
@@ -48,16 +49,7 @@ void bullDozerControllerWithoutPhysics::turn(GameObject* part, float degrees) {
 }
 
 GameObject* bullDozerControllerWithoutPhysics::highlightedPart(int command) const {
-    switch (command) {
-        case 1:
-        case 2:
-            return bullDozerArm.get();
-        case 3:
-        case 4:
-            return bullDozerCup.get();
-        default:
-            return nullptr;
-    }
+    return bullDozerController::partOfCommand(command, bullDozerArm.get(), bullDozerCup.get());
 }
 
 machine::PartHighlight bullDozerControllerWithoutPhysics::highlight() {
