@@ -37,14 +37,13 @@ protected:
         car->startEngine();
         seconds(1);  // settled on its tracks
     }
-    void TearDown() override { Input::get().touchCancel(0); }
 
     // More objects for the yard, each starting with a comma.
     virtual std::string extraObjects() const { return ""; }
 
     static float angle(GameObject* part) { return part->getComponent<HingeJoint>()->angle(); }
     RigidBody* rb(GameObject* go) const { return go->getComponent<RigidBody>(); }
-    GameObject* button(const std::string& name) const { return find("Bulldozer/Controls/" + name); }
+    GameObject* button(const std::string& name) const override { return find("Bulldozer/Controls/" + name); }
     // The blade's pitch in the world, degrees: positive with its top tipped forwards.
     float bladePitch() const {
         Vec3 up = blade->transform().up();
@@ -59,24 +58,6 @@ protected:
         return lowest;
     }
 
-    void press(const std::string& name) {
-        std::optional<UiArea> area = UiSystem::get().screenArea(*button(name));
-        ASSERT_TRUE(area) << name << " is not on screen";
-        held = area->center();
-        ASSERT_TRUE(Input::get().touchDown(0, held));
-        steps(1);
-    }
-    void release() {
-        Input::get().touchUp(0, held);
-        steps(1);
-    }
-    void hold(const std::string& name, float s) {
-        press(name);
-        seconds(s);
-        release();
-    }
-
-    Vec2 held;
     GameObject *vehicle = nullptr, *arm = nullptr, *blade = nullptr;
     bullDozerController* dozer = nullptr;
     CarController* car = nullptr;

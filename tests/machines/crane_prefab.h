@@ -43,10 +43,6 @@ protected:
         rope = crane->coilScript.get();
         ASSERT_TRUE(rope);
     }
-    void TearDown() override {
-        Input::get().touchCancel(0);
-        Input::get().touchCancel(1);
-    }
     // More objects for the site, each after a comma.
     virtual std::string extraObjects() const { return ""; }
     virtual int buildIndex() const { return -1; }
@@ -64,7 +60,7 @@ protected:
     }
 
     // A button by name, shown or hidden.
-    GameObject* button(const std::string& name) const {
+    GameObject* button(const std::string& name) const override {
         for (const char* panel : {"Crane/Controls/OperationButtons", "Crane/Controls/DriveButtons"})
             for (Transform* child : find(panel)->transform().children())
                 if (child->gameObject().name() == name) return &child->gameObject();
@@ -72,32 +68,6 @@ protected:
         return nullptr;
     }
     bool shown(const std::string& name) const { return button(name)->activeInHierarchy(); }
-
-    // A finger on the button, lifted again where it lies.
-    void press(const std::string& name, int finger = 0) {
-        std::optional<UiArea> area = UiSystem::get().screenArea(*button(name));
-        ASSERT_TRUE(area) << name << " is not on screen";
-        held[finger] = area->center();
-        ASSERT_TRUE(Input::get().touchDown(finger, held[finger]));
-        steps(1);
-    }
-    void release(int finger = 0) {
-        Input::get().touchUp(finger, held[finger]);
-        steps(1);
-    }
-    void hold(const std::string& name, float s) {
-        press(name);
-        seconds(s);
-        release();
-    }
-    template <class Condition>
-    bool holdUntil(const std::string& name, Condition done, float limit) {
-        press(name);
-        bool reached = false;
-        for (int i = 0; i < int(limit / Time::fixedDeltaTime) && !(reached = done()); ++i) steps(1);
-        release();
-        return reached;
-    }
 
     // Standing on its outriggers, ready to lift.
     void setUpForLifting() {
@@ -110,7 +80,6 @@ protected:
     float footHeight() const { return feet1->transform().localPosition().y; }
     float tilt() const { return Vec3::angle(vehicle->transform().up(), Vec3::up()); }
 
-    Vec2 held[2];
     GameObject *vehicle = nullptr, *body = nullptr, *arm1 = nullptr, *arm4 = nullptr, *hook = nullptr, *feet1 = nullptr,
                *feet2 = nullptr;
     craneControllerScript* crane = nullptr;

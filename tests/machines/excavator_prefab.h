@@ -38,10 +38,6 @@ protected:
         car->startEngine();
         seconds(1);  // settled on its tracks
     }
-    void TearDown() override {
-        Input::get().touchCancel(0);
-        Input::get().touchCancel(1);
-    }
 
     // Flat ground all round.
     virtual const char* ground() const {
@@ -53,37 +49,9 @@ protected:
     static float angle(GameObject* part) { return part->getComponent<HingeJoint>()->angle(); }
     std::vector<GameObject*> parts() const { return {upperBody, boom, stick, bucket}; }
     RigidBody* rb(GameObject* go) const { return go->getComponent<RigidBody>(); }
-    GameObject* button(const std::string& name) const { return find("Excavator/Controls/" + name); }
+    GameObject* button(const std::string& name) const override { return find("Excavator/Controls/" + name); }
     MaterialPtr trackMaterial() const { return find("Excavator/Tracks")->getComponent<Renderer>()->material(); }
 
-    // A finger on the button (a second finger may hold another), lifted again where it lies.
-    void press(const std::string& name, int finger = 0) {
-        std::optional<UiArea> area = UiSystem::get().screenArea(*button(name));
-        ASSERT_TRUE(area) << name << " is not on screen";
-        held[finger] = area->center();
-        ASSERT_TRUE(Input::get().touchDown(finger, held[finger]));
-        steps(1);
-    }
-    void release(int finger = 0) {
-        Input::get().touchUp(finger, held[finger]);
-        steps(1);
-    }
-    void hold(const std::string& name, float s) {
-        press(name);
-        seconds(s);
-        release();
-    }
-    // Holds the button until the condition holds (at most `limit` seconds); false if it never did.
-    template <class Condition>
-    bool holdUntil(const std::string& name, Condition done, float limit) {
-        press(name);
-        bool reached = false;
-        for (int i = 0; i < int(limit / Time::fixedDeltaTime) && !(reached = done()); ++i) steps(1);
-        release();
-        return reached;
-    }
-
-    Vec2 held[2];
     Vec2 trackOffsetAtStart;
     GameObject *vehicle = nullptr, *upperBody = nullptr, *boom = nullptr, *stick = nullptr, *bucket = nullptr;
     excavatorControllerScript* ex = nullptr;

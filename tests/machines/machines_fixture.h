@@ -4,14 +4,17 @@
 // frames stepped one physics step at a time.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/class_event.h"
+#include "platform/input/input.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
 #include "platform/scene_loader.h"
 #include "platform/time.h"
+#include "platform/ui/ui_system.h"
 
 namespace gw::machines_test {
 
@@ -21,6 +24,9 @@ protected:
         Log::clear();
         ClassEventBase::resetAll();
         rt.scenes().setContentRoot(defaultContentRoot());
+    }
+    void TearDown() override {
+        for (int finger = 0; finger < kFingers; ++finger) Input::get().touchCancel(finger);
     }
 
     // Builds scene text (objects may be prefab instances of content/prefabs) into a fresh active
@@ -47,6 +53,44 @@ protected:
         return go;
     }
 
+    // A machine's on-screen button by name; each machine's fixture knows where its panel lies.
+    virtual GameObject* button(const std::string& name) const {
+        ADD_FAILURE() << "this fixture has no buttons, asked for " << name;
+        return nullptr;
+    }
+
+    // A finger on the button through the UI's hit test (a second finger may hold another), lifted
+    // again where it lies.
+    void press(const std::string& name, int finger = 0) {
+        GameObject* go = button(name);
+        ASSERT_TRUE(go) << "no button " << name;
+        std::optional<UiArea> area = UiSystem::get().screenArea(*go);
+        ASSERT_TRUE(area) << name << " is not on screen";
+        held[finger] = area->center();
+        ASSERT_TRUE(Input::get().touchDown(finger, held[finger])) << name << " did not take the touch";
+        steps(1);
+    }
+    void release(int finger = 0) {
+        Input::get().touchUp(finger, held[finger]);
+        steps(1);
+    }
+    void hold(const std::string& name, float s) {
+        press(name);
+        seconds(s);
+        release();
+    }
+    // Holds the button until the condition holds (at most `limit` seconds); false if it never did.
+    template <class Condition>
+    bool holdUntil(const std::string& name, Condition done, float limit) {
+        press(name);
+        bool reached = false;
+        for (int i = 0; i < int(limit / Time::fixedDeltaTime) && !(reached = done()); ++i) steps(1);
+        release();
+        return reached;
+    }
+
+    static constexpr int kFingers = 2;
+    Vec2 held[kFingers];
     Runtime rt;
 };
 
