@@ -206,6 +206,7 @@ void forkLiftControllerScript::describe(Describe<forkLiftControllerScript>& d) {
     d.field("gameManager", &forkLiftControllerScript::gameManager);
     d.field("forkLifterLowest", &forkLiftControllerScript::forkLifterLowest);
     d.field("forkLifterHighest", &forkLiftControllerScript::forkLifterHighest);
+    d.property("forkHeight", &forkLiftControllerScript::forkHeight, &forkLiftControllerScript::ignoreHeight);
     d.method("liftForK", &forkLiftControllerScript::liftForK);
     d.method("stopForkLift", &forkLiftControllerScript::stopForkLift);
     d.method("collisionTookPlace", &forkLiftControllerScript::collisionTookPlace);

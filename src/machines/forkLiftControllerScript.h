@@ -76,6 +76,7 @@ private:
     void showMessage(const char* text);
     void hideMessage();
     FixedJoint* loadJoint() const;
+    void ignoreHeight(float) {}  // the height is read-only; a copied value means nothing
 
     Ref<FixedJoint> carriageJoint_;  // the carriage's joint to the mast
 };
