@@ -89,7 +89,9 @@ TEST_F(KinematicForklift, ThePalletIsTakenAndTheForkliftLockedUntilTheForksAreAt
     EXPECT_GT(load->transform().position().y, palletWas + 1.4f) << "the pallet rose with the forks";
     EXPECT_TRUE(car->enabled());
     EXPECT_FALSE(rb(vehicle)->isKinematic());
-    drive(1, 0, 1);
+    car->gasInput = 1;
+    seconds(1.5f);
+    car->gasInput = 0;
     EXPECT_GT(vehicle->transform().position().z, stood.z + 1) << "and it drives again";
 }
 
