@@ -31,7 +31,8 @@ void forkLiftControllerScript::start() {
     playerNeedsSomething = false;
     RigidBody* rb = forkLifter ? forkLifter->getComponent<RigidBody>() : nullptr;
     if (!rb)
-        Log::error(support::where(*this) + "forkLifter" + (forkLifter ? " has no RigidBody" : " is not set in the scene"));
+        Log::error(support::where(*this) + "forkLifter" +
+                   (forkLifter ? " has no RigidBody" : " is not set in the scene"));
     forkLifterRigidBody = rb;
     carriageJoint_ = forkLifter ? forkLifter->getComponent<FixedJoint>() : nullptr;
     if (forkLifter && !carriageJoint_)

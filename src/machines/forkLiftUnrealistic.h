@@ -15,7 +15,7 @@ class forkLiftUnrealistic : public Script {
 public:
     Ref<GameObject> forkLift;  // the truck, with its physics body and car physics controller
     Ref<Transform> forks;
-    float operationSpeed = 0;  // local units a second
+    float operationSpeed = 0;                      // local units a second
     float forkUpperLimit = 0, forkLowerLimit = 0;  // local y
     Ref<GameObject> vehicleButtons;                // the driving controls; the level's own when not set
     Ref<GameObject> renderCanvas;                  // the panel that shows the fork camera's picture

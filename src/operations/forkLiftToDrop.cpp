@@ -15,7 +15,8 @@ void forkLiftToDrop::onTriggerEnter(Collider& other) {
     GameObject& load = body ? body->gameObject() : other.gameObject();
     if (!load.compareTag(loadTag) || dropped_) return;
     if (transform().childCount() == 0) {
-        Log::error(support::where(*this) + "has no child to lay \"" + load.path() + "\" in; the load stays where it is");
+        Log::error(support::where(*this) + "has no child to lay \"" + load.path() +
+                   "\" in; the load stays where it is");
         return;
     }
     CompleteTask(load);

@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "forklift_prefab.h"
+#include "machines/forkLiftOperation.h"
 #include "objectives/tutorialController.h"
+#include "platform/physics/collision.h"
 
 namespace gw::machines_test {
 namespace {
@@ -63,7 +65,9 @@ TEST_F(PhysicsForklift, FirstUseOfEachButtonIsReportedOnceUntilTheListIsEmptied)
 class ForkliftWithAPallet : public PhysicsForkliftTest {
 protected:
     std::string extraObjects() const override {
-        return pallet("bricks", 0, 1.85f, R"(, "overrides": [{"component": "forkLiftOperation", "fields": {"forkliftController": {"ref": "forklift/operation"}}}])");
+        return pallet(
+            "bricks", 0, 1.85f,
+            R"(, "overrides": [{"component": "forkLiftOperation", "fields": {"forkliftController": {"ref": "forklift/operation"}}}])");
     }
     void SetUp() override {
         PhysicsForkliftTest::SetUp();
@@ -78,7 +82,8 @@ protected:
     void liftAndLock() {
         ASSERT_TRUE(raiseTo(forklift->forkLifterHighest - 0.01f));
         seconds(1.1f);
-        ASSERT_TRUE(forklift->loadLocked()) << "locked at the next check, the pallet at " << load->transform().position().y;
+        ASSERT_TRUE(forklift->loadLocked())
+            << "locked at the next check, the pallet at " << load->transform().position().y;
     }
     GameObject* load = nullptr;
 };
@@ -138,6 +143,33 @@ TEST_F(ForkliftWithAPallet, LoweredBelowTheReleaseHeightThePalletIsSetDownAndThe
     drive(-1, 0, 1.5f);
     EXPECT_LT((load->transform().position() - rest).length(), 0.05f) << "the forks slid out from under it";
     EXPECT_LT(vehicle->transform().position().z, -1) << "and the forklift backed away";
+}
+
+class ForkliftWithTwoPallets : public ForkliftWithAPallet {
+protected:
+    std::string extraObjects() const override {
+        std::string assign =
+            R"(, "overrides": [{"component": "forkLiftOperation", "fields": {"forkliftController": {"ref": "forklift/operation"}}}])";
+        return pallet("bricks", 0, 1.85f, assign) + pallet("spare", 4, 1.85f, assign);
+    }
+};
+
+TEST_F(ForkliftWithTwoPallets, AnotherPalletTouchingTheForksDoesNotTakeTheLockedOnesPlace) {
+    ASSERT_NO_FATAL_FAILURE(liftAndLock());
+    GameObject* spare = find("spare");
+    auto* operation = spare->getComponent<forkLiftOperation>();
+    ASSERT_TRUE(operation);
+    // The spare pallet's contact with the forks, as the physics reports it.
+    Collision touch;
+    touch.gameObject = find("Forklift/Mast/Carriage/Forks");
+    touch.rigidBody = rb(carriage);
+    operation->onCollisionEnter(touch);
+    EXPECT_EQ(forklift->objectToLift.get(), load) << "the locked pallet stays the load";
+    ASSERT_TRUE(lowerTo(0.0f));
+    seconds(1.1f);
+    EXPECT_FALSE(forklift->loadLocked()) << "and can still be set down";
+    operation->onCollisionEnter(touch);
+    EXPECT_EQ(forklift->objectToLift.get(), spare) << "set down, the next pallet touched is the load";
 }
 
 TEST_F(ForkliftWithAPallet, TheForkliftDoesNotTipOnFlatGroundWithThePalletUpHigh) {

@@ -75,10 +75,12 @@ protected:
 
     float height() const { return forklift->forkHeight(); }
     bool raiseTo(float h, float limit = 8) {
-        return holdUntil("ForksUp", [&] { return height() >= h; }, limit);
+        return holdUntil(
+            "ForksUp", [&] { return height() >= h; }, limit);
     }
     bool lowerTo(float h, float limit = 8) {
-        return holdUntil("ForksDown", [&] { return height() <= h; }, limit);
+        return holdUntil(
+            "ForksDown", [&] { return height() <= h; }, limit);
     }
 
     forkLiftControllerScript* forklift = nullptr;

@@ -34,7 +34,8 @@ protected:
     }
     float forksAt() const { return forks->transform().localPosition().y; }
     void pickUp() {
-        ASSERT_TRUE(holdUntil("ForksDown", [&] { return forksAt() <= forklift->forkLowerLimit; }, 4));
+        ASSERT_TRUE(holdUntil(
+            "ForksDown", [&] { return forksAt() <= forklift->forkLowerLimit; }, 4));
         car->gasInput = 0.5f;
         for (int i = 0; i < 200 && !forkLiftUnrealistic::forkLiftLoaded; ++i) steps(1);
         car->gasInput = 0;
@@ -46,10 +47,12 @@ protected:
 };
 
 TEST_F(KinematicForklift, TheForksSlideBetweenTheirLimitsAndStopThere) {
-    EXPECT_TRUE(holdUntil("ForksDown", [&] { return forksAt() <= forklift->forkLowerLimit; }, 4));
+    EXPECT_TRUE(holdUntil(
+        "ForksDown", [&] { return forksAt() <= forklift->forkLowerLimit; }, 4));
     hold("ForksDown", 0.5f);
     EXPECT_FLOAT_EQ(forksAt(), forklift->forkLowerLimit) << "not past the bottom";
-    EXPECT_TRUE(holdUntil("ForksUp", [&] { return forksAt() >= forklift->forkUpperLimit; }, 4));
+    EXPECT_TRUE(holdUntil(
+        "ForksUp", [&] { return forksAt() >= forklift->forkUpperLimit; }, 4));
     hold("ForksUp", 0.5f);
     EXPECT_FLOAT_EQ(forksAt(), forklift->forkUpperLimit) << "not past the top";
 }
@@ -84,7 +87,9 @@ TEST_F(KinematicForklift, ThePalletIsTakenAndTheForkliftLockedUntilTheForksAreAt
     EXPECT_LT((vehicle->transform().position() - stood).length(), 0.01f) << "locked where it stands";
 
     float palletWas = load->transform().position().y;
-    ASSERT_TRUE(holdUntil("ForksUp", [&] { return !forklift->carLocked; }, 4)) << "unlocked at the top";
+    ASSERT_TRUE(holdUntil(
+        "ForksUp", [&] { return !forklift->carLocked; }, 4))
+        << "unlocked at the top";
     EXPECT_FLOAT_EQ(forksAt(), forklift->forkUpperLimit);
     EXPECT_GT(load->transform().position().y, palletWas + 1.4f) << "the pallet rose with the forks";
     EXPECT_TRUE(car->enabled());
@@ -96,8 +101,10 @@ TEST_F(KinematicForklift, ThePalletIsTakenAndTheForkliftLockedUntilTheForksAreAt
 }
 
 TEST_F(KinematicForklift, WithoutALoadTheTopUnlocksNothing) {
-    ASSERT_TRUE(holdUntil("ForksDown", [&] { return forksAt() < 1.0f; }, 4));
-    ASSERT_TRUE(holdUntil("ForksUp", [&] { return forksAt() >= forklift->forkUpperLimit; }, 4));
+    ASSERT_TRUE(holdUntil(
+        "ForksDown", [&] { return forksAt() < 1.0f; }, 4));
+    ASSERT_TRUE(holdUntil(
+        "ForksUp", [&] { return forksAt() >= forklift->forkUpperLimit; }, 4));
     hold("ForksUp", 0.3f);
     EXPECT_FALSE(forklift->carLocked);
     EXPECT_TRUE(car->enabled());
@@ -105,7 +112,8 @@ TEST_F(KinematicForklift, WithoutALoadTheTopUnlocksNothing) {
 
 TEST_F(KinematicForklift, TheDropZoneLaysThePalletInItsSlotDoneWith) {
     ASSERT_NO_FATAL_FAILURE(pickUp());
-    ASSERT_TRUE(holdUntil("ForksUp", [&] { return !forklift->carLocked; }, 4));
+    ASSERT_TRUE(holdUntil(
+        "ForksUp", [&] { return !forklift->carLocked; }, 4));
     auto* drop = find("DropZone")->getComponent<forkLiftToDrop>();
     car->gasInput = 0.6f;
     for (int i = 0; i < 600 && !drop->droppedLoad(); ++i) steps(1);
@@ -124,6 +132,47 @@ TEST_F(KinematicForklift, TheDropZoneLaysThePalletInItsSlotDoneWith) {
     EXPECT_FALSE(waiting->activeSelf()) << "then it comes";
     drive(-1, 0, 1);
     EXPECT_EQ(load->transform().localPosition(), (Vec3{0.5f, 0.1f, 0.25f})) << "it stays when the forklift leaves";
+}
+
+class KinematicForkliftTwoPallets : public KinematicForklift {
+protected:
+    std::string extraObjects() const override {
+        return KinematicForklift::extraObjects() +
+               pallet("spare", 0, 5.0f, R"(, "overrides": [{"component": "RigidBody", "fields": {"isKinematic": true}},
+                                                           {"component": "forkLiftOperation", "fields": {"isObjectAssigner": false}}])") +
+               R"(, {"name": "BareZone", "position": [6, 0, 3.5],
+                     "components": [{"type": "BoxCollider", "fields": {"size": [3, 4, 3], "center": [0, 2, 0], "isTrigger": true}},
+                                    {"type": "forkLiftToDrop"}]})";
+    }
+};
+
+TEST_F(KinematicForkliftTwoPallets, LoadedForksTakeNoSecondPallet) {
+    ASSERT_NO_FATAL_FAILURE(pickUp());
+    ASSERT_TRUE(holdUntil(
+        "ForksUp", [&] { return !forklift->carLocked; }, 4));
+    GameObject* spare = find("spare");
+    Transform* was = spare->transform().parent();
+    ASSERT_TRUE(holdUntil(
+        "ForksDown", [&] { return forksAt() <= forklift->forkLowerLimit; }, 4));
+    car->gasInput = 0.5f;
+    seconds(1.5f);  // the loaded forks run into the second pallet
+    car->gasInput = 0;
+    EXPECT_EQ(spare->transform().parent(), was) << "the second pallet stays where it was";
+    EXPECT_FALSE(forklift->carLocked) << "and the forklift is not locked again";
+}
+
+TEST_F(KinematicForkliftTwoPallets, ADropZoneWithoutASlotSaysSoAndLeavesTheLoadOnTheForks) {
+    ASSERT_NO_FATAL_FAILURE(pickUp());
+    ASSERT_TRUE(holdUntil(
+        "ForksUp", [&] { return !forklift->carLocked; }, 4));
+    GameObject* zone = find("BareZone");
+    // The pallet on the forks comes into the zone.
+    zone->transform().setPosition(load->transform().position());
+    steps(2);
+    EXPECT_TRUE(Log::contains("forkLiftToDrop on \"BareZone\": has no child to lay"));
+    EXPECT_EQ(load->transform().parent(), &find("Forklift/Mast/Forks/PickUpZone")->transform());
+    EXPECT_TRUE(forkLiftUnrealistic::forkLiftLoaded);
+    EXPECT_NE(load->getComponent<RigidBody>(), nullptr);
 }
 
 }  // namespace
