@@ -7,6 +7,7 @@
 #include "forklift_prefab.h"
 #include "machines/forkLiftOperation.h"
 #include "objectives/tutorialController.h"
+#include "platform/audio/audio_source.h"
 #include "platform/physics/collision.h"
 
 namespace gw::machines_test {
@@ -34,6 +35,20 @@ TEST_F(PhysicsForklift, WhatIsLetGoOfHoldsItsHeight) {
     EXPECT_TRUE(rb(carriage)->isKinematic()) << "rigid once the check has come by";
     drive(1, 0, 2);
     EXPECT_NEAR(height(), was, 0.01f) << "and while driven";
+}
+
+TEST_F(PhysicsForklift, TheMastIsHeardWhileTheForksMoveAndTheEngineWithTheEngine) {
+    AudioSource* engine = find("Forklift/Sounds/EngineSound")->getComponent<AudioSource>();
+    AudioSource* hydraulics = find("Forklift/Sounds/HydraulicSound")->getComponent<AudioSource>();
+    ASSERT_TRUE(engine && hydraulics);
+    EXPECT_TRUE(engine->isPlaying());
+    EXPECT_FALSE(hydraulics->isPlaying()) << "the forks stand";
+    press("ForksUp");
+    seconds(0.5f);
+    EXPECT_TRUE(hydraulics->isPlaying()) << "the carriage slides up the mast";
+    release();
+    seconds(1);
+    EXPECT_FALSE(hydraulics->isPlaying()) << "and the sound stops once it stands";
 }
 
 class ForkButtonCounter : public Script {
