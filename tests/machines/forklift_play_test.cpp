@@ -2,6 +2,7 @@
 // the mast and hold where they are let go, a pallet of bricks under them is lifted, locked once
 // high enough, stays on the forks while the forklift drives, and is set down again when the forks
 // come down; the forklift stays on its wheels on flat ground whatever it carries.
+#include <algorithm>
 #include <cmath>
 
 #include "forklift_prefab.h"

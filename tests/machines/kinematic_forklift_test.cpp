@@ -2,6 +2,8 @@
 // the forks slide between their limits and show the fork camera while worked unloaded, the
 // pick-up zone on the forks takes the pallet and locks the forklift until the forks reach the
 // top, and the drop zone lays the pallet in its slot, done with.
+#include <algorithm>
+
 #include "forklift_prefab.h"
 #include "operations/forkLiftToDrop.h"
 #include "platform/log.h"
@@ -98,6 +100,24 @@ TEST_F(KinematicForklift, ThePalletIsTakenAndTheForkliftLockedUntilTheForksAreAt
     seconds(1.5f);
     car->gasInput = 0;
     EXPECT_GT(vehicle->transform().position().z, stood.z + 1) << "and it drives again";
+}
+
+TEST_F(KinematicForklift, LoadedWithTheForksAtTheTopItStaysOnItsWheelsInFullLockTurns) {
+    ASSERT_NO_FATAL_FAILURE(pickUp());
+    ASSERT_TRUE(holdUntil(
+        "ForksUp", [&] { return !forklift->carLocked; }, 4));
+    float lowest = 1;
+    car->gasInput = 1;
+    for (float steer : {1.0f, -1.0f, 1.0f}) {
+        car->steerInput = steer;
+        for (int i = 0; i < 100; ++i) {
+            steps(1);
+            lowest = std::min(lowest, vehicle->transform().up().y);
+        }
+    }
+    EXPECT_GT(car->speed(), 5);
+    EXPECT_GT(lowest, 0.95f);
+    EXPECT_EQ(load->transform().parent(), &find("Forklift/Mast/Forks/PickUpZone")->transform()) << "still on the forks";
 }
 
 TEST_F(KinematicForklift, WithoutALoadTheTopUnlocksNothing) {
