@@ -60,8 +60,8 @@ TEST_F(LegacyMenu, AFreshInstallGetsTheFirstLaunchValuesAndNoProgressOfItsOwn) {
     EXPECT_EQ(Prefs::getInt("FirstTime"), 1);
     EXPECT_EQ(Prefs::getInt("Sound"), 1);
     EXPECT_EQ(Prefs::getInt("Cash"), 5000);
-    for (const char* key :
-         {"LevelsCleared", "LevelsClearedRoad", "LevelsClearedExcavator", "LevelsClearedBridge", "LevelsClearedPoliceStation"})
+    for (const char* key : {"LevelsCleared", "LevelsClearedRoad", "LevelsClearedExcavator", "LevelsClearedBridge",
+                            "LevelsClearedPoliceStation"})
         EXPECT_EQ(Prefs::getInt(key), 1) << key;
     EXPECT_FLOAT_EQ(AudioListener::volume(), 1);
     EXPECT_EQ(menu->currentState, MainMenuScript::MainMenuState::PlayScreen);
@@ -90,11 +90,12 @@ TEST_F(LegacyMenu, TheLegacyMenuThenTheCurrentOneShowEveryModesProgressAsItWas) 
     for (auto [key, value] : progress) EXPECT_EQ(Prefs::getInt(key), value) << key << " in the current menu";
     tap("Title/Play");  // on to the mode screen, which shows each mode's levels reached
     seconds(3.5f);
-    const std::pair<const char*, const char*> shownAs[] = {{"HouseMode", "5/8"},
-                                                           {"RoadMode", "3/6"},
-                                                           {"ExcavatorMode", "2/6"},
-                                                           {"BridgeMode", "7/8"},
-                                                           {"PoliceStationMode", "4/8"}};
+    // The count is of levels cleared: one below the level reached.
+    const std::pair<const char*, const char*> shownAs[] = {{"HouseMode", "4/8"},
+                                                           {"RoadMode", "2/6"},
+                                                           {"ExcavatorMode", "1/6"},
+                                                           {"BridgeMode", "6/8"},
+                                                           {"PoliceStationMode", "3/8"}};
     for (auto [mode, count] : shownAs) {
         GameObject* text = rt.find(std::string("Canvas/Modes/") + mode + "/Count");
         ASSERT_TRUE(text) << mode;
@@ -107,8 +108,8 @@ TEST_F(LegacyMenu, AFreshInstallThroughTheLegacyMenuLeavesTheCurrentMenuItsStart
     openMenu();
     ASSERT_TRUE(rt.scenes().loadScene(mainMenuIndex));
     seconds(1);
-    for (const char* key :
-         {"LevelsCleared", "LevelsClearedRoad", "LevelsClearedExcavator", "LevelsClearedBridge", "LevelsClearedPoliceStation"})
+    for (const char* key : {"LevelsCleared", "LevelsClearedRoad", "LevelsClearedExcavator", "LevelsClearedBridge",
+                            "LevelsClearedPoliceStation"})
         EXPECT_EQ(Prefs::getInt(key), 1) << key;
     EXPECT_EQ(Prefs::getInt("puzzleParking"), 1);
 }
@@ -208,17 +209,17 @@ TEST_F(LegacyMenu, TheTutorialLoadsBehindABarThatCreepsAndIsLetThroughAfterTenSe
     openMenu();
     press("PlayScreen/Tutorial");
     Input::get().touchUp(0, held[0]);
-    rt.runFrames(1, Time::fixedDeltaTime);  // the tap lands: the load starts, the bar is at 0
+    rt.runFrames(1, Time::fixedDeltaTime);  // the tap lands: the load and the bar's first frame
     EXPECT_EQ(Prefs::getInt("gameMode"), 2);
     EXPECT_TRUE(shown("LoadingScreen"));
     EXPECT_FALSE(shown("PlayScreen"));
     EXPECT_FALSE(shown("LoadingScreen/Play"));
 
     auto* bar = menu->loadingImage.get();
-    rt.runFrames(30, Time::fixedDeltaTime);
-    EXPECT_FLOAT_EQ(menu->counter, 60);
+    rt.runFrames(29, Time::fixedDeltaTime);
+    EXPECT_FLOAT_EQ(menu->counter, 60) << "after 30 frames";
     rt.runFrames(40, Time::fixedDeltaTime);
-    EXPECT_FLOAT_EQ(menu->counter, 80);
+    EXPECT_FLOAT_EQ(menu->counter, 80) << "after 70 frames";
     EXPECT_NEAR(bar->fillAmount(), 0.795f, 1e-4f) << "the bar shows the value one frame behind";
     EXPECT_EQ(index(), legacyMenuIndex) << "the tutorial waits behind the loading screen";
 

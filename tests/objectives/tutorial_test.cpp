@@ -78,6 +78,7 @@ protected:
         ASSERT_TRUE(shown(std::string(l.panel) + "/Summary")) << "the summary greets the lesson";
         tap(std::string(l.panel) + "/Summary/Window/Ok");
         ASSERT_FALSE(shown(std::string(l.panel) + "/Summary"));
+        seconds(1);  // read: the machine has come to rest on the ground
     }
     bool shown(const std::string& path) const { return rt.find(path) != nullptr; }
     // How many of the lesson's buttons show, and that they are the first ones.
@@ -190,7 +191,9 @@ TEST_F(TutorialScene, TheHintsTakeTheirTurnAndGoWithTheLesson) {
 TEST_F(TutorialScene, TheBulldozersNextButtonIsTheHighlightedOne) {
     const Lesson& l = lessons()[0];
     choose(l);
-    auto tint = [&](const std::string& b) { return find(std::string(l.panel) + "/" + b)->getComponent<UiImage>()->color; };
+    auto tint = [&](const std::string& b) {
+        return find(std::string(l.panel) + "/" + b)->getComponent<UiImage>()->color;
+    };
     EXPECT_EQ(tint("ArmUp"), Color(0, 1, 1, 1));
     use(l, "ArmUp");
     EXPECT_EQ(tint("ArmUp"), Color(1, 1, 1, 1));
