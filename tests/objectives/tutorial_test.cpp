@@ -16,6 +16,8 @@
 #include "objectives/tutorialController.h"
 #include "platform/log.h"
 #include "platform/physics/chase_camera.h"
+#include "platform/preference_store.h"
+#include "platform/prefs.h"
 #include "platform/scene_loader.h"
 #include "platform/scene_manager.h"
 #include "platform/ui/ui_image.h"
@@ -55,6 +57,8 @@ class TutorialScene : public MachineTest {
 protected:
     void SetUp() override {
         MachineTest::SetUp();
+        prefs = PreferenceStore::inMemory();  // the boot scene, left for, writes its keys here
+        Prefs::install(prefs.get());
         rt.addService(std::make_unique<SceneLoader>(defaultContentRoot())).install(rt.scenes());
         openTutorial();
     }
@@ -94,6 +98,12 @@ protected:
     }
     void use(const Lesson& l, const std::string& b) { hold(std::string(l.panel) + "/" + b, 0.3f); }
 
+    void TearDown() override {
+        MachineTest::TearDown();
+        Prefs::install(nullptr);
+    }
+
+    std::unique_ptr<PreferenceStore> prefs;
     tutorialController* tutorial = nullptr;
 };
 
