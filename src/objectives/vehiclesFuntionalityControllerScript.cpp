@@ -9,6 +9,7 @@
 #include "machines/excavatorControllerScript.h"
 #include "machines/excavatorCrushOperation.h"
 #include "machines/wheelBarrowFinalController.h"
+#include "operations/excavatorControllerWithoutPhysics.h"
 #include "platform/cutscene/cutscene_player.h"
 #include "platform/log.h"
 #include "platform/physics/car_controller.h"
@@ -42,6 +43,8 @@ void vehiclesFuntionalityControllerScript::subscribeAll() {
         this, &vehiclesFuntionalityControllerScript::dumperTruckRotationStatus);
     excavatorControllerScript::excavatorBucketControllerEventPublisher.subscribe(
         this, &vehiclesFuntionalityControllerScript::excavatorBucketRotationReady);
+    excavatorControllerWithoutPhysics::excavatorBucketControllerEventPublisher.subscribe(
+        this, &vehiclesFuntionalityControllerScript::excavatorBucketRotationReady);
 }
 
 void vehiclesFuntionalityControllerScript::deactivateDelagates() {
@@ -52,6 +55,8 @@ void vehiclesFuntionalityControllerScript::deactivateDelagates() {
     dumpTruckControllerScript::dumperTruckFuntionalityScriptEventPublisher.unsubscribe(
         this, &vehiclesFuntionalityControllerScript::dumperTruckRotationStatus);
     excavatorControllerScript::excavatorBucketControllerEventPublisher.unsubscribe(
+        this, &vehiclesFuntionalityControllerScript::excavatorBucketRotationReady);
+    excavatorControllerWithoutPhysics::excavatorBucketControllerEventPublisher.unsubscribe(
         this, &vehiclesFuntionalityControllerScript::excavatorBucketRotationReady);
     Log::info("all delegates are deactivated ");
 }
