@@ -9,7 +9,6 @@
 #include "machines/excavatorControllerScript.h"
 #include "machines/excavatorCrushOperation.h"
 #include "machines/wheelBarrowFinalController.h"
-#include "operations/excavatorControllerWithoutPhysics.h"
 #include "platform/cutscene/cutscene_player.h"
 #include "platform/log.h"
 #include "platform/physics/car_controller.h"
@@ -43,8 +42,13 @@ void vehiclesFuntionalityControllerScript::subscribeAll() {
         this, &vehiclesFuntionalityControllerScript::dumperTruckRotationStatus);
     excavatorControllerScript::excavatorBucketControllerEventPublisher.subscribe(
         this, &vehiclesFuntionalityControllerScript::excavatorBucketRotationReady);
-    excavatorControllerWithoutPhysics::excavatorBucketControllerEventPublisher.subscribe(
-        this, &vehiclesFuntionalityControllerScript::excavatorBucketRotationReady);
+    for (ClassEvent<>* event : bucketEventsFromAbove())
+        event->subscribe(this, &vehiclesFuntionalityControllerScript::excavatorBucketRotationReady);
+}
+
+std::vector<ClassEvent<>*>& vehiclesFuntionalityControllerScript::bucketEventsFromAbove() {
+    static std::vector<ClassEvent<>*> events;
+    return events;
 }
 
 void vehiclesFuntionalityControllerScript::deactivateDelagates() {
@@ -56,8 +60,8 @@ void vehiclesFuntionalityControllerScript::deactivateDelagates() {
         this, &vehiclesFuntionalityControllerScript::dumperTruckRotationStatus);
     excavatorControllerScript::excavatorBucketControllerEventPublisher.unsubscribe(
         this, &vehiclesFuntionalityControllerScript::excavatorBucketRotationReady);
-    excavatorControllerWithoutPhysics::excavatorBucketControllerEventPublisher.unsubscribe(
-        this, &vehiclesFuntionalityControllerScript::excavatorBucketRotationReady);
+    for (ClassEvent<>* event : bucketEventsFromAbove())
+        event->unsubscribe(this, &vehiclesFuntionalityControllerScript::excavatorBucketRotationReady);
     Log::info("all delegates are deactivated ");
 }
 

@@ -1,5 +1,6 @@
 #include "operations/excavatorControllerWithoutPhysics.h"
 
+#include "objectives/vehiclesFuntionalityControllerScript.h"
 #include "platform/game_object.h"
 #include "platform/physics/car_controller.h"
 #include "platform/time.h"
@@ -11,6 +12,10 @@ excavatorControllerWithoutPhysics::excavatorButtonEventHandler
     excavatorControllerWithoutPhysics::excavatorButtonEventPublisher;
 excavatorControllerWithoutPhysics::excavatorBucketControllerEventHandler
     excavatorControllerWithoutPhysics::excavatorBucketControllerEventPublisher;
+
+// The task hub sits in a lower layer and cannot name this class; the event registers itself there.
+static const vehiclesFuntionalityControllerScript::RegisterBucketEvent bucketEventForTheHub(
+    excavatorControllerWithoutPhysics::excavatorBucketControllerEventPublisher);
 
 void excavatorControllerWithoutPhysics::awake() {
     machine::subscribeToTutorial(this, &excavatorControllerWithoutPhysics::makingListEmpty,
