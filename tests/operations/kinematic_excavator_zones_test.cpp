@@ -255,6 +255,42 @@ TEST_F(KinematicExcavatorZones, AHeapShrinksPerScoopAndTheTrucksHeapGrowsPerDeli
     EXPECT_EQ(completed, 0);
 }
 
+// A truck too far for the flying heap's two seconds: the flight ends anyway, the heap is gone and
+// the truck's heap grows as if it had landed; the last delivery completes.
+TEST_F(KinematicExcavatorZones, AHeapThatCannotReachTheTruckInTwoSecondsCountsAllTheSame) {
+    ctl->cupIsFull = true;  // as a pile zone leaves it
+    heap->setActive(true);
+    GameObject* truck = rt.createObject("Truck");
+    GameObject* truckHeap = rt.createObject("TruckHeap", &truck->transform());
+    GameObject* target = rt.createObject("Target", &truck->transform());
+    target->transform().setPosition(bucket->transform().position() + Vec3{30, 0, 0});
+    auto* drop = zone<excavatorPileDrop>("Truck bed", belowBucket());
+    drop->_controller = ctl;
+    drop->tagToDetect = "excavatorBucket";
+    drop->excavatorBucketPile = heap;
+    drop->dumperTruckBucketPile = &truckHeap->transform();
+    drop->sizeToReduce = {0.5f, 0.5f, 0.5f};
+    drop->pileToInstantiate = rt.createObject("FlyingHeap");
+    drop->pointOfPileInstantiation = &bucket->transform();
+    drop->positionInDumperTruck = &target->transform();
+    drop->totalObjects = 1;
+    int completed = 0;
+    drop->onCompleteEvent.addListener([&] { ++completed; });
+    ASSERT_TRUE(holdUntil(
+        "BoomDown", [&] { return !ctl->cupIsFull; }, 3));
+    seconds(1.6f);
+    ASSERT_EQ(truck->transform().childCount(), 3u);
+    Ref<GameObject> flying = &truck->transform().child(2)->gameObject();
+    seconds(1.8f);
+    EXPECT_TRUE(flying) << "still on its way";
+    EXPECT_EQ(completed, 0);
+    seconds(0.4f);
+    EXPECT_FALSE(flying) << "two seconds on, it is gone";
+    EXPECT_EQ(truckHeap->transform().localScale(), (Vec3{1.5f, 1.5f, 1.5f}));
+    EXPECT_EQ(drop->pileCounter, 1);
+    EXPECT_EQ(completed, 1);
+}
+
 TEST_F(KinematicExcavatorZones, AZoneWithoutItsExcavatorSaysSoAndDoesNothing) {
     auto* pick = zone<excavatorPickUp>("Pick", belowBucket());
     hold("BoomDown", 1.5f);
