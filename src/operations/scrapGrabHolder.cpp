@@ -31,7 +31,9 @@ void scrapGrabHolder::onTriggerExit(Collider& other) {
 }
 
 void scrapGrabHolder::takeNearest() {
-    std::erase_if(within_, [](const Ref<GameObject>& p) { return !p || !p->activeInHierarchy(); });
+    std::erase_if(within_, [](const Ref<GameObject>& p) {
+        return !p || !p->activeInHierarchy() || !p->getComponent<RigidBody>();
+    });
     Vec3 centre = transform().position();
     GameObject* nearest = nullptr;
     float best = 0;
