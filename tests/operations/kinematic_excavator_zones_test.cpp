@@ -14,7 +14,9 @@
 #include "operations/kinematic_excavator_prefab.h"
 #include "platform/log.h"
 #include "platform/physics/collider.h"
+#include "platform/render_data/line_renderer.h"
 #include "platform/ui/ui_image.h"
+#include "world/LineRendererArrow.h"
 
 namespace gw::machines_test {
 namespace {
@@ -161,19 +163,40 @@ INSTANTIATE_TEST_SUITE_P(Slots, KinematicExcavatorDrop,
                          ::testing::Values(GlideCase{"Near", 5, 5}, GlideCase{"Far", 20, 15}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Stands in for the crane positioning guide a chained zone may start and stop by message.
+class CraneGuideStandIn : public Script {
+public:
+    int started = 0, stopped = 0;
+    void StartOperation() { ++started; }
+    void StopOperation() { ++stopped; }
+    static void describe(Describe<CraneGuideStandIn>& d) {
+        d.method("StartOperation", &CraneGuideStandIn::StartOperation);
+        d.method("StopOperation", &CraneGuideStandIn::StopOperation);
+    }
+};
+GW_REGISTER(CraneGuideStandIn);
+
 TEST_F(KinematicExcavatorZones, AChainedDropOpensTheNextPickZoneAfterEachDelivery) {
     auto* first = zone<excavatorPickUpV2>("First", belowBucket());
     auto* next = zone<excavatorPickUpV2>("Next", belowBucket() + Vec3{30, 0, 0});
     GameObject* marker = rt.createObject("NextMarker");
+    GameObject* guide = rt.createObject("Guide");
+    guide->addComponent<LineRenderer>();
+    auto* arrow = guide->addComponent<LineRendererArrow>();
+    arrow->hook = &bucket->transform();
+    auto* crane = rt.createObject("Crane")->addComponent<CraneGuideStandIn>();
     for (auto* p : {first, next}) {
         p->_controller = ctl;
         p->excavatorCupObject = load;
-        p->pickUpDraw = false;
+        p->mobileCranePositioning = &crane->gameObject();
     }
+    first->pickUpDraw = false;
     next->ActivationObjects = {marker};
     first->CurrentObjective();  // the scene opens the first on its first frame
     steps(2);
     EXPECT_TRUE(first->getComponent<Collider>()->enabled()) << "opened before it started, it stays open";
+    EXPECT_EQ(crane->started, 1);
+    EXPECT_FALSE(arrow->isToDraw) << "the first zone draws no guide line";
     EXPECT_FALSE(next->getComponent<Collider>()->enabled());
     EXPECT_FALSE(marker->activeSelf());
     ASSERT_TRUE(holdUntil(
@@ -198,6 +221,9 @@ TEST_F(KinematicExcavatorZones, AChainedDropOpensTheNextPickZoneAfterEachDeliver
     seconds(0.2f);
     EXPECT_TRUE(next->getComponent<Collider>()->enabled());
     EXPECT_TRUE(marker->activeSelf());
+    EXPECT_EQ(crane->started, 2);
+    EXPECT_TRUE(arrow->isToDraw);
+    EXPECT_EQ(arrow->objectToPick.get(), &next->transform()) << "the guide line points at the next zone";
 }
 
 TEST_F(KinematicExcavatorZones, AHeapShrinksPerScoopAndTheTrucksHeapGrowsPerDelivery) {
