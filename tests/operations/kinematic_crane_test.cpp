@@ -318,5 +318,31 @@ TEST_F(KinematicCraneModes, FirstUsesAreReportedUntilTheTutorialStartsOverAndNon
     EXPECT_EQ(crane->CanvasbuttonsPressed, std::vector<int>{9}) << "unsubscribed: the list is kept";
 }
 
+class KinematicCraneLesson : public KinematicCraneTest {
+protected:
+    int buildIndex() const override { return 21; }
+};
+
+TEST_F(KinematicCraneLesson, EachNewlyUsedCommandRevealsOneMoreButtonAndTheDriveButtonsGo) {
+    setUpForLifting();  // one command used: buttons 0 and 1, then 1 hidden again
+    EXPECT_TRUE(shown("RaiseOutriggers"));
+    EXPECT_FALSE(shown("LowerOutriggers"));
+    EXPECT_FALSE(shown("TurnLeft"));
+    for (const char* b : driveButtons) EXPECT_FALSE(shown(b)) << b;
+    EXPECT_TRUE(car->canControl) << "the lesson leaves driving input as it is";
+    hold("PayOut", 0.2f);
+    hold("HaulIn", 0.2f);
+    hold("RaiseOutriggers", 0.1f);  // four used now, and the feet are up: it drives again
+    EXPECT_TRUE(shown("LowerOutriggers"));
+    // the next release of the outriggers shows buttons 0 to 4
+    press("LowerOutriggers");
+    release();
+    EXPECT_TRUE(shown("TurnLeft"));
+    EXPECT_TRUE(shown("TurnRight"));
+    EXPECT_TRUE(shown("BoomUp"));
+    EXPECT_FALSE(shown("BoomDown"));
+    EXPECT_FALSE(shown("LowerOutriggers"));
+}
+
 }  // namespace
 }  // namespace gw::machines_test
