@@ -194,5 +194,32 @@ TEST_F(Demolition, AfterTheFourthHitTheStationLiesInPiecesAndTheLevelIsCleared) 
     EXPECT_EQ(demolition->hitRemaining, 0);
 }
 
+// A demolition the scene left short: more hits than the display counts, no heaps, no stages.
+TEST(DemolitionData, MissingHeapsAndStagesAreReportedAndTheHitsGoOn) {
+    Log::clear();
+    ClassEventBase::resetAll();
+    Runtime rt;
+    rt.setActiveScene(rt.createScene("short.json"));
+    auto* text = rt.createObject("Text")->addComponent<UiText>();
+    text->setText("100%");
+    auto* demolition = rt.createObject("Demolition")->addComponent<craneDemolishing>();
+    demolition->hitRemaining = 6;
+    demolition->hitRemainingText = text;
+    demolition->startDemolishing();
+    rt.runFrames(int(8 / Time::fixedDeltaTime), Time::fixedDeltaTime);
+    EXPECT_EQ(demolition->hitRemaining, 5);
+    EXPECT_TRUE(demolition->canHit);
+    EXPECT_EQ(text->text(), "100%") << "no text for hits beyond the display's four";
+    EXPECT_TRUE(Log::contains("craneDemolishing on \"Demolition\": no debris for 5 hits remaining (0 heaps)"));
+    EXPECT_TRUE(Log::contains("craneDemolishing on \"Demolition\": no building stage 5 (0 stages)"));
+    EXPECT_TRUE(Log::contains("craneDemolishing on \"Demolition\": demolishingBall (with a RigidBody) is not set"));
+
+    demolition->hitRemaining = 0;  // knocked down: a call from anywhere starts no hit
+    demolition->startDemolishing();
+    EXPECT_TRUE(demolition->canHit);
+    rt.runFrames(int(8 / Time::fixedDeltaTime), Time::fixedDeltaTime);
+    EXPECT_EQ(demolition->hitRemaining, 0);
+}
+
 }  // namespace
 }  // namespace gw::machines_test
