@@ -289,8 +289,7 @@ constexpr float revealFrom = 0.45f;
 Color surfaceColor(const Material& m) {
     Color c = m.color();
     auto it = m.textures().find("_Alpha");
-    if (it != m.textures().end() && it->second.offset.x > 0)
-        c.a *= math::clamp01(1 - it->second.offset.x / revealFrom);
+    if (it != m.textures().end() && it->second.offset.x > 0) c.a *= math::clamp01(1 - it->second.offset.x / revealFrom);
     return c;
 }
 
