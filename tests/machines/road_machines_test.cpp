@@ -7,6 +7,7 @@
 #include "machines/MachineControls.h"
 #include "objectives/tutorialController.h"
 #include "operations/mixerPump.h"
+#include "platform/audio/audio_source.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/ui_image.h"
@@ -112,6 +113,21 @@ TEST_P(ToolMachineTest, TheMovedPartIsOutlinedAndItsFirstUseReportedUntilTheTuto
     EXPECT_EQ(tutorial->raised, 3) << "again after the tutorial starts over";
     tutorialController::unsubscribeTutorialEventPublisher.raise();
     EXPECT_EQ(tutorialController::emptyListEventPublisher.subscriberCount(), 0u) << "left, the coupling is dropped";
+}
+
+TEST_P(ToolMachineTest, TheEngineIsHeardAndTheHydraulicsWhileThePartMoves) {
+    const ToolMachine& m = GetParam();
+    auto* engine = find(vehicle->name() + "/Sounds/EngineSound")->getComponent<AudioSource>();
+    auto* hydraulics = find(vehicle->name() + "/Sounds/HydraulicSound")->getComponent<AudioSource>();
+    ASSERT_TRUE(engine && hydraulics);
+    EXPECT_TRUE(engine->isPlaying());
+    EXPECT_FALSE(hydraulics->isPlaying());
+    press(m.down);
+    seconds(0.5f);
+    EXPECT_TRUE(hydraulics->isPlaying()) << "the part goes down";
+    release();
+    seconds(2);
+    EXPECT_FALSE(hydraulics->isPlaying()) << "let go, it rests";
 }
 
 INSTANTIATE_TEST_SUITE_P(RoadMachines, ToolMachineTest, ::testing::Values(breaker, paver));
