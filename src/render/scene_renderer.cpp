@@ -281,7 +281,19 @@ Vec3 safeScale(Vec3 s) {
     return {fix(s.x), fix(s.y), fix(s.z)};
 }
 
-bool isTransparent(const Material& m) { return m.color().a < 0.999f; }
+// A fade material's "_Alpha" texture offset x, from 0.45 down to 0, is how much of the surface is
+// still to show: nothing at 0.45, all of it at 0 (a road patch being laid). Below 0 (a patch being
+// rolled) the surface shows whole.
+constexpr float revealFrom = 0.45f;
+
+Color surfaceColor(const Material& m) {
+    Color c = m.color();
+    auto it = m.textures().find("_Alpha");
+    if (it != m.textures().end() && it->second.offset.x > 0) c.a *= math::clamp01(1 - it->second.offset.x / revealFrom);
+    return c;
+}
+
+bool isTransparent(const Material& m) { return surfaceColor(m).a < 0.999f; }
 
 Color emissionOf(const Material& m) {
     auto it = m.colors().find("_EmissionColor");
@@ -553,7 +565,7 @@ void SceneRenderer::drawItem(const Item& item, bool outline, float outlineWidth,
         sendLamps(variant, lamps);
         s.set("uModel", item.model);
         s.setMat3("uNormalMatrix", item.normalMatrix);
-        s.set("uColor", m.color());
+        s.set("uColor", surfaceColor(m));
         if (!tex.empty()) {
             textures_->materialTexture(tex).bind(0);
             s.set("uTexOffset", m.mainTextureOffset());

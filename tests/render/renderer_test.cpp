@@ -241,6 +241,22 @@ TEST_F(RendererTest, TransparentMaterialsLetWhatIsBehindShowThrough) {
     EXPECT_LT(c.b, 0.05f) << toString(c);
 }
 
+TEST_F(RendererTest, AFadeMaterialShowsMoreOfItselfAsItsRevealOffsetRunsDownToZero) {
+    camera(ClearFlags::SolidColor, green);
+    MaterialPtr fade = material(red);
+    box({0, 0, 0}, {3, 3, 0.1f}, fade);
+    fade->setTextureOffset("_Alpha", {0.45f, 0});
+    EXPECT_LT(colorDistance(centre(frame()), green), 0.05f) << "nothing shows yet";
+    fade->setTextureOffset("_Alpha", {0.225f, 0});
+    Color half = centre(frame());
+    EXPECT_GT(half.r, 0.15f) << toString(half);
+    EXPECT_GT(half.g, 0.15f) << toString(half);
+    fade->setTextureOffset("_Alpha", {0, 0});
+    EXPECT_LT(centre(frame()).g, 0.05f) << "all of it";
+    fade->setTextureOffset("_Alpha", {-0.3f, 0});
+    EXPECT_LT(centre(frame()).g, 0.05f) << "past 0 (a roller's fade) it stays whole";
+}
+
 TEST_F(RendererTest, TheOutlineHighlightRingsThePartBeingOperated) {
     constexpr Color outline{1, 0, 1, 1};
     camera();
