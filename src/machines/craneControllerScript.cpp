@@ -166,15 +166,17 @@ void craneControllerScript::stopOperating() {
     if (canvasButtonValue == 7 || canvasButtonValue == 8) highlightSecondFoot(false);
     machine::releaseCommand(playerNeedsSomething);
     invoke("checkingPlayerStatus", 0.5f);
-    machine::reportFirstUse(CanvasbuttonsPressed, canvasButtonValue, craneButtonEventPublisher);
+    bool newlyUsed = machine::reportFirstUse(CanvasbuttonsPressed, canvasButtonValue, craneButtonEventPublisher);
     // What was let go of stops where it is (the rope keeps swinging until the idle check).
     holdSuperstructure();
+    bool lesson = scenes().activeBuildIndex() == craneLessonBuildIndex;
 
     if (canvasButtonValue == 7) {
         int last = int(controllerCanvasButtons.size()) - 1;
-        if (scenes().activeBuildIndex() == craneLessonBuildIndex) {
+        if (lesson) {
             support::setAllActive(vehicleCanvasControllerButtons, false);
             showOperationButtons(std::min(int(CanvasbuttonsPressed.size()), last), true);
+            lessonOnOutriggers_ = true;
         } else if (feet1 && feet1->transform().localPosition().y < operatingFeetHeight &&
                    machine::belowSpeedLimit(player.get(), outriggerSpeedLimit)) {
             switchToOperating();
@@ -185,7 +187,19 @@ void craneControllerScript::stopOperating() {
         if (last >= 1) support::setActive(controllerCanvasButtons[1], false);
     } else if (canvasButtonValue == 8) {
         if (feet1 && feet1->transform().localPosition().y > raisedFeetHeight) switchToDriving();
+    } else if (lesson && lessonOnOutriggers_ && newlyUsed) {
+        revealNextLessonButton();
     }
+}
+
+// On the lesson level a command used for the first time on the outriggers brings out the next
+// button, as lowering them does: the buttons up to the number of commands used so far, with the
+// lower-outriggers button (1) kept hidden while they are down. Only releasing the outriggers
+// would show more, and its button is gone by then, so the lesson stopped at the second button.
+void craneControllerScript::revealNextLessonButton() {
+    int last = int(controllerCanvasButtons.size()) - 1;
+    showOperationButtons(std::min(int(CanvasbuttonsPressed.size()), last), true);
+    if (last >= 1) support::setActive(controllerCanvasButtons[1], false);
 }
 
 void craneControllerScript::showOperationButtons(int last, bool on) {
@@ -200,6 +214,7 @@ void craneControllerScript::switchToOperating() {
 }
 
 void craneControllerScript::switchToDriving() {
+    lessonOnOutriggers_ = false;
     support::setAllActive(vehicleCanvasControllerButtons, true);
     showOperationButtons(int(controllerCanvasButtons.size()) - 4, false);
     if (CarController* car = machine::carOf(player.get())) car->canControl = true;

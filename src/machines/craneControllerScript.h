@@ -98,6 +98,7 @@ private:
     void switchToOperating();
     void switchToDriving();
     void showOperationButtons(int last, bool on);
+    void revealNextLessonButton();
     void holdSuperstructure();
     std::vector<RigidBody*> linkBodies(const Ref<GameObject>& parent) const;
 
@@ -105,6 +106,7 @@ private:
     Ref<FixedJoint> sectionJoint_[3];
     Ref<FixedJoint> hookJoint_;
     Ref<GameObject> releasedLoad_;  // set down: not taken up again
+    bool lessonOnOutriggers_ = false;  // the lesson level: working, its buttons coming out one by one
 };
 
 }  // namespace gw
