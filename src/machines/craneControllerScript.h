@@ -95,6 +95,8 @@ private:
     void slideTelescope(Vec3 worldForce);
     void placeTelescope();
     void takeHoldOfLoad();
+    void seatHookOnLug(GameObject& load, RigidBody& hookBody);
+    void ignoreTheCrane(GameObject& load, bool ignore);
     void switchToOperating();
     void switchToDriving();
     void showOperationButtons(int last, bool on);
@@ -106,6 +108,8 @@ private:
     Ref<FixedJoint> sectionJoint_[3];
     Ref<FixedJoint> hookJoint_;
     Ref<GameObject> releasedLoad_;  // set down: not taken up again
+    float loadDrag_ = 0;            // the hooked load's own drag, given back when it is let go
+    Ref<GameObject> seatedLoad_;    // the hook set on its lug, the joint made at the next step
     bool lessonOnOutriggers_ = false;  // the lesson level: working, its buttons coming out one by one
 };
 
