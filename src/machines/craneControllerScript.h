@@ -107,9 +107,9 @@ private:
     float sectionRest_[3] = {0, 0, 0};  // each section's joint anchor x when retracted
     Ref<FixedJoint> sectionJoint_[3];
     Ref<FixedJoint> hookJoint_;
-    Ref<GameObject> releasedLoad_;  // set down: not taken up again
-    float loadDrag_ = 0;            // the hooked load's own drag, given back when it is let go
-    Ref<GameObject> seatedLoad_;    // the hook set on its lug, the joint made at the next step
+    Ref<GameObject> releasedLoad_;     // set down: not taken up again
+    float loadDrag_ = 0;               // the hooked load's own drag, given back when it is let go
+    Ref<GameObject> seatedLoad_;       // the hook set on its lug, the joint made at the next step
     bool lessonOnOutriggers_ = false;  // the lesson level: working, its buttons coming out one by one
 };
 
