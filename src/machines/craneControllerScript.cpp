@@ -8,6 +8,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/log.h"
 #include "platform/physics/car_controller.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/joint.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
@@ -35,6 +36,7 @@ constexpr float raisedFeetHeight = 0.4f;      // feet1 above this: back to drivi
 constexpr float feetTop = 0.5f;               // where raised feet stop
 constexpr float hookLowForLongPull = -1.66f;  // the hook this low: the boom extends with 70, not 40
 constexpr const char* speedWarning = "Speed Must Be Lower Than 2 km/h";
+constexpr float slungLoadDrag = 1;  // of a load on the hook
 
 void setAllKinematic(const std::vector<RigidBody*>& bodies, bool on) {
     for (RigidBody* b : bodies)
@@ -167,15 +169,18 @@ void craneControllerScript::stopOperating() {
     if (canvasButtonValue == 7 || canvasButtonValue == 8) highlightSecondFoot(false);
     machine::releaseCommand(playerNeedsSomething);
     invoke("checkingPlayerStatus", 0.5f);
-    if (operated) machine::reportFirstUse(CanvasbuttonsPressed, canvasButtonValue, craneButtonEventPublisher);
+    bool newlyUsed =
+        operated && machine::reportFirstUse(CanvasbuttonsPressed, canvasButtonValue, craneButtonEventPublisher);
     // What was let go of stops where it is (the rope keeps swinging until the idle check).
     holdSuperstructure();
+    bool lesson = scenes().activeBuildIndex() == craneLessonBuildIndex;
 
     if (canvasButtonValue == 7) {
         int last = int(controllerCanvasButtons.size()) - 1;
-        if (scenes().activeBuildIndex() == craneLessonBuildIndex) {
+        if (lesson) {
             support::setAllActive(vehicleCanvasControllerButtons, false);
             showOperationButtons(std::min(int(CanvasbuttonsPressed.size()), last), true);
+            lessonOnOutriggers_ = true;
         } else if (feet1 && feet1->transform().localPosition().y < operatingFeetHeight &&
                    machine::belowSpeedLimit(player.get(), outriggerSpeedLimit)) {
             switchToOperating();
@@ -186,7 +191,19 @@ void craneControllerScript::stopOperating() {
         if (last >= 1) support::setActive(controllerCanvasButtons[1], false);
     } else if (canvasButtonValue == 8) {
         if (feet1 && feet1->transform().localPosition().y > raisedFeetHeight) switchToDriving();
+    } else if (lesson && lessonOnOutriggers_ && newlyUsed) {
+        revealNextLessonButton();
     }
+}
+
+// On the lesson level a command used for the first time on the outriggers brings out the next
+// button, as lowering them does: the buttons up to the number of commands used so far, with the
+// lower-outriggers button (1) kept hidden while they are down. Only releasing the outriggers
+// would show more, and its button is gone by then, so the lesson stopped at the second button.
+void craneControllerScript::revealNextLessonButton() {
+    int last = int(controllerCanvasButtons.size()) - 1;
+    showOperationButtons(std::min(int(CanvasbuttonsPressed.size()), last), true);
+    if (last >= 1) support::setActive(controllerCanvasButtons[1], false);
 }
 
 void craneControllerScript::showOperationButtons(int last, bool on) {
@@ -201,6 +218,7 @@ void craneControllerScript::switchToOperating() {
 }
 
 void craneControllerScript::switchToDriving() {
+    lessonOnOutriggers_ = false;
     support::setAllActive(vehicleCanvasControllerButtons, true);
     showOperationButtons(int(controllerCanvasButtons.size()) - 4, false);
     if (CarController* car = machine::carOf(player.get())) car->canControl = true;
@@ -211,7 +229,9 @@ void craneControllerScript::checkingPlayerStatus() {
     if (playerNeedsSomething) return;
     holdSuperstructure();
     if (arm4RigidBody) arm4RigidBody->setDrag(1);
-    setAllKinematic(linkBodies(rope), true);
+    // A rope with a load on it is left to hang: frozen while the load still swung, it held the load
+    // out at a slant in mid-air for good.
+    if (!hookedLoad) setAllKinematic(linkBodies(rope), true);
     setAllKinematic(linkBodies(coil), true);
 }
 
@@ -382,28 +402,75 @@ void craneControllerScript::placeTelescope() {
 
 // A load the hook is hauled up against, just under it, is taken hold of with a fixed joint.
 void craneControllerScript::takeHoldOfLoad() {
-    if (!playerNeedsSomething || canvasButtonValue != 10 || !hook) return;
-    RigidBody* hookBody = hook->getComponent<RigidBody>();
-    if (!hookBody) return;
+    RigidBody* hookBody = hook ? hook->getComponent<RigidBody>() : nullptr;
+    // Seated on its lug at the last step: the joint is made now that the bodies stand there.
+    if (GameObject* seated = seatedLoad_.get()) {
+        seatedLoad_ = nullptr;
+        RigidBody* loadBody = seated->getComponent<RigidBody>();
+        if (hookBody && loadBody && !seated->getComponent<FixedJoint>()) {
+            FixedJoint* joint = seated->addComponent<FixedJoint>();
+            joint->connectedBody = hookBody;
+            hookJoint_ = joint;
+            hookedLoad = seated;
+            ignoreTheCrane(*seated, true);
+            // Slung on the hook, it swings with the rope and comes to rest, as a load in the air
+            // does, rather than swinging on for as long as it hangs there.
+            loadDrag_ = loadBody->drag();
+            loadBody->setDrag(std::max(loadDrag_, slungLoadDrag));
+            if (Rope* r = coilScript.get()) r->endLoad = loadBody;
+            loadBody->wakeUp();
+        }
+        return;
+    }
+    if (!playerNeedsSomething || canvasButtonValue != 10 || !hookBody) return;
     Vec3 from = hook->transform().position();
     for (const RaycastHit& hit : PhysicsWorld::of(runtime()).raycastAll(from, Vec3::down(), hookReach)) {
         if (!hit.rigidBody || hit.rigidBody == hookBody) continue;
         GameObject& load = hit.rigidBody->gameObject();
         if (!load.compareTag(loadTagName)) return;
         if (&load == releasedLoad_.get() || load.getComponent<FixedJoint>()) return;
-        FixedJoint* joint = load.addComponent<FixedJoint>();
-        joint->connectedBody = hookBody;
-        hookJoint_ = joint;
-        hookedLoad = &load;
-        if (Rope* r = coilScript.get()) r->endLoad = hit.rigidBody;
-        hit.rigidBody->wakeUp();
+        seatHookOnLug(load, *hookBody);
+        seatedLoad_ = &load;
         return;
     }
+}
+
+// The hook takes a load by its lug: it is set upright on the middle of the load's top, turned with
+// the load, which is laid level, so that the load hangs level under the rope. Joined where the hook
+// happened to touch it, a load kept the slant of that moment (a beam caught off its middle hung
+// steeply) and tumbled as the crane swung it round.
+void craneControllerScript::seatHookOnLug(GameObject& load, RigidBody& hookBody) {
+    Transform& lt = load.transform();
+    Vec3 ahead = lt.forward();
+    float yaw = std::atan2(ahead.x, ahead.z) * 57.2957795f;
+    Quat level = Quat::euler(0, yaw, 0);
+    float top = 0, under = 0;
+    if (const BoxCollider* box = load.getComponent<BoxCollider>())
+        top = (box->center().y + box->size().y * 0.5f) * lt.lossyScale().y;
+    if (const BoxCollider* box = hook->getComponent<BoxCollider>())
+        under = (box->size().y * 0.5f - box->center().y) * hook->transform().lossyScale().y;
+    lt.setRotation(level);
+    hook->transform().setPositionAndRotation(lt.position() + Vec3::up() * (top + under), level);
+    hookBody.setVelocity({0, 0, 0});
+    hookBody.setAngularVelocity({0, 0, 0});
+}
+
+// A load on the hook passes through the crane itself (boom, hook, rope, carrier, outriggers):
+// hauled in short and swung up with the boom, a beam struck the boom's underside and turned over it.
+void craneControllerScript::ignoreTheCrane(GameObject& load, bool ignore) {
+    GameObject* machine = player ? player.get() : body.get();
+    if (!machine) return;
+    std::vector<Collider*> crane = machine->getComponentsInChildren<Collider>(true);
+    for (Collider* own : load.getComponentsInChildren<Collider>(true))
+        for (Collider* part : crane)
+            if (!part->isTrigger()) ignoreCollision(*own, *part, ignore);
 }
 
 void craneControllerScript::releaseLoad() {
     GameObject* load = hookedLoad.get();
     if (!load) return;
+    ignoreTheCrane(*load, false);
+    if (RigidBody* rb = load->getComponent<RigidBody>()) rb->setDrag(loadDrag_);
     if (FixedJoint* joint = hookJoint_.get()) destroy(joint);
     releasedLoad_ = load;
     hookedLoad = nullptr;

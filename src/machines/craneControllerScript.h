@@ -95,16 +95,22 @@ private:
     void slideTelescope(Vec3 worldForce);
     void placeTelescope();
     void takeHoldOfLoad();
+    void seatHookOnLug(GameObject& load, RigidBody& hookBody);
+    void ignoreTheCrane(GameObject& load, bool ignore);
     void switchToOperating();
     void switchToDriving();
     void showOperationButtons(int last, bool on);
+    void revealNextLessonButton();
     void holdSuperstructure();
     std::vector<RigidBody*> linkBodies(const Ref<GameObject>& parent) const;
 
     float sectionRest_[3] = {0, 0, 0};  // each section's joint anchor x when retracted
     Ref<FixedJoint> sectionJoint_[3];
     Ref<FixedJoint> hookJoint_;
-    Ref<GameObject> releasedLoad_;  // set down: not taken up again
+    Ref<GameObject> releasedLoad_;     // set down: not taken up again
+    float loadDrag_ = 0;               // the hooked load's own drag, given back when it is let go
+    Ref<GameObject> seatedLoad_;       // the hook set on its lug, the joint made at the next step
+    bool lessonOnOutriggers_ = false;  // the lesson level: working, its buttons coming out one by one
 };
 
 }  // namespace gw

@@ -60,5 +60,23 @@ INSTANTIATE_TEST_SUITE_P(Bulldozer, BulldozerPushingWith,
                          ::testing::Values(PushCase{"BladeAsBuilt", nullptr}, PushCase{"BladeTiltedBack", "BladeBack"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// With the blade raised clear of them, the machine's tracks still meet the boxes: they go ahead of it
+// or aside, never under it (the tracks' box and the chassis' collider used to start 0.67 m up, and
+// a 0.5 m box passed beneath the machine untouched).
+TEST_F(BulldozerPushing, DrivenWithTheBladeUpTheTracksPushTheBoxesNotPassOverThem) {
+    hold("ArmUp", 2.5f);
+    car->gasInput = 1;
+    for (int i = 0; i < 600 && vehicle->transform().position().z < 12; ++i) steps(1);
+    car->gasInput = 0;
+    Vec3 at = vehicle->transform().position();
+    ASSERT_GT(at.z, 12) << "it drove on through the row";
+    for (int d = 0; d < 4; ++d) {
+        SCOPED_TRACE(d);
+        Vec3 box = debris(d)->transform().position();
+        bool ahead = box.z > at.z + 1.5f, aside = std::abs(box.x - at.x) > 1.4f;
+        EXPECT_TRUE(ahead || aside) << "box at " << toString(box) << ", machine at " << toString(at);
+    }
+}
+
 }  // namespace
 }  // namespace gw::machines_test

@@ -239,25 +239,48 @@ protected:
 };
 
 TEST_F(CraneLesson, EachNewlyUsedCommandRevealsOneMoreButton) {
-    hold("LowerOutriggers", 2.5f);  // one command used: buttons 0 and 1, then 1 hidden again
+    hold("HaulIn", 0.2f);  // used while driving: counted, but nothing of the crane's comes out yet
+    EXPECT_FALSE(shown("RaiseOutriggers"));
+    EXPECT_FALSE(shown("TurnLeft"));
+    EXPECT_TRUE(shown("Accelerate"));
+
+    hold("LowerOutriggers", 2.5f);  // two used: buttons 0 to 2, with 1 (lower) hidden again
     EXPECT_TRUE(shown("RaiseOutriggers"));
     EXPECT_FALSE(shown("LowerOutriggers"));
-    EXPECT_FALSE(shown("TurnLeft"));
-    for (const char* b : {"Accelerate", "Reverse", "SteerLeft", "SteerRight"}) EXPECT_FALSE(shown(b));
-    hold("PayOut", 0.2f);
-    hold("HaulIn", 0.2f);
-    // Three used: buttons 0 to 3 on the next release of the outriggers.
-    crane->startOperating(7);
-    steps(1);
-    crane->stopOperating();
     EXPECT_TRUE(shown("TurnLeft"));
-    EXPECT_TRUE(shown("TurnRight"));
+    EXPECT_FALSE(shown("TurnRight"));
+    for (const char* b : {"Accelerate", "Reverse", "SteerLeft", "SteerRight"}) EXPECT_FALSE(shown(b));
+
+    // Each button shown, used for the first time, brings out the next; used again, nothing more.
+    struct Step {
+        const char *use, *next, *later;
+    };
+    for (const Step& s : {Step{"TurnLeft", "TurnRight", "BoomUp"}, Step{"TurnRight", "BoomUp", "BoomDown"},
+                          Step{"BoomUp", "BoomDown", "Extend"}, Step{"BoomDown", "Extend", "Retract"},
+                          Step{"Extend", "Retract", nullptr}}) {
+        hold(s.use, 0.3f);
+        EXPECT_TRUE(shown(s.next)) << "after " << s.use;
+        hold(s.use, 0.3f);
+        if (s.later) {
+            EXPECT_FALSE(shown(s.later)) << s.use << " used again";
+        }
+    }
+    hold("Retract", 0.3f);
+    hold("PayOut", 0.2f);
+    for (const char* b : {"RaiseOutriggers", "TurnLeft", "TurnRight", "BoomUp", "BoomDown", "Extend", "Retract",
+                          "PayOut", "HaulIn", "Menu"})
+        EXPECT_TRUE(shown(b)) << b;
+    EXPECT_FALSE(shown("LowerOutriggers")) << "never while the outriggers are down";
+
+    // Up again it drives; down again, everything learnt comes back at once.
+    hold("RaiseOutriggers", 2.5f);
+    EXPECT_TRUE(shown("Accelerate"));
+    EXPECT_TRUE(shown("LowerOutriggers"));
     EXPECT_FALSE(shown("BoomUp"));
+    hold("LowerOutriggers", 2.5f);
+    EXPECT_TRUE(shown("BoomUp"));
+    EXPECT_TRUE(shown("Retract"));
     EXPECT_FALSE(shown("LowerOutriggers"));
-    for (int i = 0; i < 12; ++i) crane->CanvasbuttonsPressed.push_back(100 + i);
-    crane->startOperating(7);
-    crane->stopOperating();
-    EXPECT_TRUE(shown("Menu")) << "never past the last button";
 }
 
 // A crane scene with nothing set: every button still presses and lets go, and the log names what

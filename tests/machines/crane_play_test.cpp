@@ -311,6 +311,37 @@ TEST_F(CraneWithBeam, ABeamIsHookedCarriedRoundAndSetDownOnItsPlace) {
     EXPECT_LT(beam()->getComponent<RigidBody>()->velocity().length(), 0.1f) << "the beam lies still";
 }
 
+// A beam is slung by its lug, wherever the hook came down on it: lifted, it hangs level under the
+// hook; hauled in short and carried round, it swings with the rope but never strikes the boom and
+// turns over it (it went over the boom's underside and hung upside down), and once the crane stands
+// still it comes to rest, level (the rope, frozen mid-swing, held it out at a slant for good).
+TEST_F(CraneWithBeam, TheBeamHangsLevelAndNeverTurnsOverTheBoom) {
+    setUpForLifting();
+    hold("HaulIn", 1);
+    ASSERT_TRUE(crane->hookedLoad);
+    auto beamTilt = [&] { return Vec3::angle(beam()->transform().up(), Vec3::up()); };
+    EXPECT_TRUE(holdUntil(
+        "BoomUp", [&] { return beam()->transform().position().y > 2.5f; }, 10));
+    seconds(2);
+    EXPECT_LT(beamTilt(), 10) << "lifted, it hangs level";
+    float worst = 0, highest = -100;
+    for (const char* b : {"BoomUp", "TurnLeft", "Extend", "TurnRight"}) {
+        press(b);
+        for (int step = 0; step < 150; ++step) {
+            if (step == 100) release();
+            steps(1);
+            worst = std::max(worst, beamTilt());
+            highest = std::max(highest, beam()->transform().position().y - hook->transform().position().y);
+        }
+    }
+    EXPECT_LT(worst, 90) << "it never turns over";
+    EXPECT_LT(highest, 0) << "it never rises past the hook";
+    seconds(6);
+    EXPECT_LT(beamTilt(), 5) << "at rest, level";
+    EXPECT_LT(beam()->getComponent<RigidBody>()->velocity().length(), 0.1f) << "at rest";
+    EXPECT_TRUE(crane->hookedLoad);
+}
+
 TEST_F(CraneWithBeam, TheBoomRaisesAndLowersWithTheBeamOnTheHook) {
     setUpForLifting();
     hold("HaulIn", 0.3f);
