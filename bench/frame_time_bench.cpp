@@ -2,7 +2,7 @@
 // unless the environment chooses another, with two threads to draw with (LP_NUM_THREADS=2, what a
 // two-core machine gives; set it to override), for two scenes: a level-like fixture (ground, an
 // excavator with tracks and a highlighted arm, a mixer drum, a boulder, a worker, glass, dust, a
-// rope, a minimap camera and the HUD) and the game's own road level 1 (build index 3) with the shared
+// rope, a minimap camera and the HUD) and the game's own road level 1 (build index 9) with the shared
 // town it loads, lit per pixel (the full picture, the baseline) and per vertex in the same run.
 // Each iteration is one whole frame: the window's events, the game's frame with its drawing, the
 // swap, and the wait until the picture is done. Reported: the median, the 95th percentile and the
@@ -113,7 +113,7 @@ BENCHMARK_CAPTURE(frameTime, fixture, "tests/fixtures/render", 2)
     ->Unit(benchmark::kMillisecond);
 // The real level at 1280 x 720 in both lightings (per pixel: the picture as it was drawn before
 // the client could choose), and as the client picks by itself.
-BENCHMARK_CAPTURE(frameTime, roadLevel1, "content", 3)
+BENCHMARK_CAPTURE(frameTime, roadLevel1, "content", 9)
     ->ArgNames({"w", "h", "lighting"})
     ->Args({1280, 720, perPixel})
     ->Args({1280, 720, perVertex})

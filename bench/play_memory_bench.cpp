@@ -72,7 +72,7 @@ PlayRun play(bool waitForFrame, double seconds) {
 
     std::vector<std::string> args{GW_GROUNDWORK_EXE, "play",
                                   "--window",        "1280x720",
-                                  "--scene",         "3",
+                                  "--scene",         "9",
                                   "--seconds",       std::to_string(seconds),
                                   "--data-dir",      (folder / "data").string()};
     std::vector<char*> argv;

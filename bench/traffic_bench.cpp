@@ -1,4 +1,4 @@
-// What the town's traffic costs a frame: road level 1 (build index 3) with the shared town it
+// What the town's traffic costs a frame: road level 1 (build index 9) with the shared town it
 // loads, headless, with its 30 traffic cars and the helicopter, against the same level with the
 // town's traffic system removed right after the load, in the same run. Each iteration loads the
 // level twice (traffic on, then off), lets it settle for a second, and times the frames of each;
@@ -38,7 +38,7 @@ GameObject* trafficSystem(Runtime& rt) {
 // Loads the level, with or without the traffic, and returns the seconds its frames took.
 double timeLevel(Runtime& rt, bool withTraffic, int frames, std::string& error) {
     Prefs::setInt("gameMode", 2);
-    if (!rt.scenes().loadScene(3)) {
+    if (!rt.scenes().loadScene(9)) {
         error = "road level 1 does not load";
         return 0;
     }

@@ -1,13 +1,16 @@
 #include "render/ui_renderer.h"
 
+#include <optional>
 #include <GL/glcorearb.h>
 
 #include <cmath>
 #include <cstddef>
+#include <optional>
 
 #include "platform/game_object.h"
 #include "platform/ui/ui_canvas.h"
 #include "platform/ui/ui_image.h"
+#include "platform/ui/ui_scrollbar.h"
 #include "platform/ui/ui_slider.h"
 #include "platform/ui/ui_text.h"
 
@@ -127,7 +130,20 @@ void UiRenderer::draw(const std::vector<UiDrawItem>& items, Vec2 layoutSize, int
     mode_ = Mode::Color;
     texture_ = 0;
 
+    std::optional<UiArea> clip;  // the scissor in force
     for (const UiDrawItem& item : items) {
+        if (item.clip != clip) {
+            flush();
+            clip = item.clip;
+            if (clip) {
+                UiArea box = scaled(*clip, scale);
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(int(std::floor(box.x)), int(std::floor(box.y)), int(std::ceil(box.width)),
+                          int(std::ceil(box.height)));
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
+        }
         UiArea area = scaled(item.pixels, scale);
         for (const UiImage* image : item.object->getComponents<UiImage>()) {
             if (!image->enabled() || image->color.a <= 0) continue;
@@ -155,6 +171,13 @@ void UiRenderer::draw(const std::vector<UiDrawItem>& items, Vec2 layoutSize, int
             batch(Mode::Color, 0);
             pending_.insert(pending_.end(), shape.begin(), shape.end());
         }
+        // A scrollbar shows how much of its list is in view and where.
+        if (const UiScrollbar* bar = item.object->getComponent<UiScrollbar>(); bar && bar->enabled()) {
+            std::vector<UiVertex> shape;
+            appendScrollbarHandle(shape, area, bar->value(), bar->size(), bar->direction);
+            batch(Mode::Color, 0);
+            pending_.insert(pending_.end(), shape.begin(), shape.end());
+        }
         for (const UiText* text : item.object->getComponents<UiText>()) {
             if (!text->enabled() || text->text().empty() || text->color.a <= 0 || !font_) continue;
             float canvasScale = item.canvas ? item.canvas->scaleFactor(layoutSize) : 1.0f;
@@ -171,6 +194,7 @@ void UiRenderer::draw(const std::vector<UiDrawItem>& items, Vec2 layoutSize, int
         }
     }
     flush();
+    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
 }
 

@@ -346,6 +346,23 @@ void appendSlider(std::vector<UiVertex>& out, const UiArea& area, float value, S
     appendShape(out, SpriteShape::Circle, {at.x - knob / 2, at.y - knob / 2, knob, knob}, {1, 1, 1, 1}, {});
 }
 
+std::optional<UiArea> scrollbarHandleArea(const UiArea& area, float value, float size, ScrollbarDirection direction) {
+    if (area.width <= 0 || area.height <= 0 || size >= 1) return std::nullopt;
+    float share = std::clamp(size, 0.05f, 1.0f);
+    bool across = direction == ScrollbarDirection::LeftToRight || direction == ScrollbarDirection::RightToLeft;
+    bool fromEnd = direction == ScrollbarDirection::RightToLeft || direction == ScrollbarDirection::TopToBottom;
+    float along = math::clamp01(value) * (1 - share);
+    if (fromEnd) along = 1 - share - along;
+    return across ? UiArea{area.x + area.width * along, area.y, area.width * share, area.height}
+                  : UiArea{area.x, area.y + area.height * along, area.width, area.height * share};
+}
+
+void appendScrollbarHandle(std::vector<UiVertex>& out, const UiArea& area, float value, float size,
+                           ScrollbarDirection direction) {
+    if (std::optional<UiArea> handle = scrollbarHandleArea(area, value, size, direction))
+        appendShape(out, SpriteShape::RoundedRect, *handle, {1, 1, 1, 0.9f}, {});
+}
+
 float coveredArea(const std::vector<UiVertex>& t) {
     float sum = 0;
     for (size_t i = 0; i + 2 < t.size(); i += 3) {

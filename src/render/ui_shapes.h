@@ -7,12 +7,14 @@
 //
 // The shapes come out as triangles in pixels, cut to the image's fill amount the way the fill
 // method says, so that a progress bar shows exactly its share.
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "platform/math.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_scrollbar.h"
 #include "platform/ui/ui_slider.h"
 
 namespace gw::render {
@@ -60,6 +62,13 @@ void appendShape(std::vector<UiVertex>& out, SpriteShape shape, const UiArea& ar
 // A slider without art of its own: a dark track, the share up to `value` (0..1) filled from the
 // slider's start, and a round knob at the value.
 void appendSlider(std::vector<UiVertex>& out, const UiArea& area, float value, SliderDirection direction);
+
+// A scrollbar's handle over its track: `size` of the length (the share in view) at `value` (0
+// the start, 1 the end). Nothing when everything is in view.
+void appendScrollbarHandle(std::vector<UiVertex>& out, const UiArea& area, float value, float size,
+                           ScrollbarDirection direction);
+// Where that handle lies; nothing when everything is in view.
+std::optional<UiArea> scrollbarHandleArea(const UiArea& area, float value, float size, ScrollbarDirection direction);
 
 // The area a set of triangles covers (for tests and checks), in square pixels.
 float coveredArea(const std::vector<UiVertex>& triangles);

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/game_setup.h"
 #include "platform/class_event.h"
@@ -38,11 +39,14 @@ TEST(SceneLoadSoak, ThousandsOfLoadsKeepNothingForGood) {
         k.heapBytes = mallinfo2().uordblks;
         return k;
     };
-    // The main menu, every level and free roam in turn, each run for a few frames so that its
-    // scripts start.
-    const int scenes[] = {82, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 81};
+    // Every scene of the build list in turn but the boot scene (it moves on by itself) and the
+    // shared world (levels load it), each run for a few frames so that its scripts start.
+    std::vector<int> scenes;
+    for (const BuildEntry& e : rt.scenes().buildList())
+        if (e.index != 0 && e.name != "GameLevel_Environment") scenes.push_back(e.index);
+    ASSERT_GE(scenes.size(), 12u);
     auto load = [&](int i) {
-        ASSERT_TRUE(rt.scenes().loadScene(scenes[i % 12])) << i;
+        ASSERT_TRUE(rt.scenes().loadScene(scenes[size_t(i) % scenes.size()])) << i;
         rt.runFrames(3);
     };
     for (int i = 0; i < 300; ++i) load(i);  // everything made once (caches, pools) is made by now

@@ -39,7 +39,7 @@ protected:
     }
     // Road construction, level 1, to the engine start and the music after it.
     void playLevel() {
-        ASSERT_TRUE(rt.scenes().loadScene(3));
+        ASSERT_TRUE(rt.scenes().loadScene(9));
         runSeconds(0.5f);
         if (GameObject* d = rt.find("Level/Dialogues/ControlDialogue"); d && d->activeInHierarchy())
             click("Level/Dialogues/ControlDialogue/Window/Touch");

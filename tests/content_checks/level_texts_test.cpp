@@ -33,7 +33,7 @@ protected:
 };
 
 TEST_F(ShippedLevel, TheLevelTitleStaysUpForTwoSecondsAfterTheLoadingScreenThenGoes) {
-    ASSERT_TRUE(rt.scenes().loadScene(3));  // road construction, level 1: no control choice to make
+    ASSERT_TRUE(rt.scenes().loadScene(9));  // road construction, level 1: no control choice to make
     rt.frame(0);                            // the load takes effect
     const UiText* title = text("Level/HUD/Intro");
     const UiText* loading = text("Level/LoadingCanvas/LoadingScreen/Text");
@@ -56,11 +56,11 @@ TEST_F(ShippedLevel, TheLevelTitleStaysUpForTwoSecondsAfterTheLoadingScreenThenG
 
 TEST_F(ShippedLevel, TasksTitleAndFailureReasonAreInThePlayersLanguage) {
     ASSERT_TRUE(Localization::get().setLanguage("German"));
-    ASSERT_TRUE(rt.scenes().loadScene(8));  // bridge construction, level 2: the river can end it
+    ASSERT_TRUE(rt.scenes().loadScene(23));  // bridge construction, level 3: the river can end it
     runSeconds(0.5f);
     const UiText* title = text("Level/HUD/Intro");
     ASSERT_TRUE(title);
-    EXPECT_EQ(title->text(), "Brückenbau - Stufe 2");
+    EXPECT_EQ(title->text(), "Brückenbau - Stufe 3");
     const UiText* firstTask = text("Level/HUD/InfoPanel/Row 0/Text");
     ASSERT_TRUE(firstTask);
     EXPECT_FALSE(firstTask->text().empty());

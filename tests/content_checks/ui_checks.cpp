@@ -227,13 +227,13 @@ std::vector<std::string> layoutProblems(Runtime& rt, const std::filesystem::path
             const GameObject& b = *items[j].object;
             if (isAncestor(a, b) || isAncestor(b, a) || !catchesTouches(b)) continue;
             float w, h;
-            if (overlap(items[i].pixels, items[j].pixels, w, h) <= 0 || w < 2 || h < 2) continue;
+            if (overlap(items[i].touchable(), items[j].touchable(), w, h) <= 0 || w < 2 || h < 2) continue;
             const GameObject* modal = modalOf(b);
             if (modal && !isAncestor(*modal, a)) continue;  // a dialogue over the screen, on purpose
             // b's own usable element (its button) decides when b is only its picture
             bool bUsable = usable(b) != nullptr;
-            out.push_back(a.path() + " " + describeArea(items[i].pixels) + (bUsable ? " overlaps " : " lies under ") +
-                          b.path() + " " + describeArea(items[j].pixels));
+            out.push_back(a.path() + " " + describeArea(items[i].touchable()) + (bUsable ? " overlaps " : " lies under ") +
+                          b.path() + " " + describeArea(items[j].touchable()));
         }
     }
 

@@ -184,6 +184,34 @@ TEST(UiShapes, ABareSliderShowsItsValueFromItsStart) {
     EXPECT_FALSE(greenCovers(none, {100, 20}));
 }
 
+TEST(UiShapes, AScrollbarHandleCoversTheShareInViewWhereTheValuePutsIt) {
+    const UiArea track{0, 0, 400, 20};
+    auto span = [](const std::vector<UiVertex>& t) {
+        float lo = 1e9f, hi = -1e9f;
+        for (const UiVertex& v : t) lo = std::min(lo, v.position.x), hi = std::max(hi, v.position.x);
+        return std::pair{lo, hi};
+    };
+    struct Case {
+        float value;
+        ScrollbarDirection direction;
+        float from, to;
+    } cases[] = {
+        {0, ScrollbarDirection::LeftToRight, 0, 100},   {1, ScrollbarDirection::LeftToRight, 300, 400},
+        {0.5f, ScrollbarDirection::LeftToRight, 150, 250}, {0, ScrollbarDirection::RightToLeft, 300, 400},
+    };
+    for (const Case& c : cases) {
+        std::vector<UiVertex> t;
+        appendScrollbarHandle(t, track, c.value, 0.25f, c.direction);
+        ASSERT_FALSE(t.empty());
+        auto [lo, hi] = span(t);
+        EXPECT_NEAR(lo, c.from, 1) << c.value;
+        EXPECT_NEAR(hi, c.to, 1) << c.value;
+    }
+    std::vector<UiVertex> all;
+    appendScrollbarHandle(all, track, 0, 1, ScrollbarDirection::LeftToRight);
+    EXPECT_TRUE(all.empty()) << "nothing to scroll, no handle";
+}
+
 TEST(UiShapes, TextureCoordinatesSpanTheImagesRectangle) {
     std::vector<UiVertex> t;
     appendShape(t, SpriteShape::Rect, {0, 0, 50, 20}, {1, 1, 1, 1},

@@ -44,9 +44,10 @@ float distanceToBlend(Color p, Color a, Color b) {
     return std::max({std::fabs(p.r - q.r), std::fabs(p.g - q.g), std::fabs(p.b - q.b)});
 }
 
+// A ring's middle is open: it hides nothing of what lies under its rectangle's inside.
 bool drawsSomething(const GameObject& go) {
     for (auto* img : go.getComponents<UiImage>())
-        if (img->enabled() && img->color.a > 0) return true;
+        if (img->enabled() && img->color.a > 0 && spriteLook(img->sprite).shape != SpriteShape::Ring) return true;
     for (auto* t : go.getComponents<UiText>())
         if (t->enabled() && !t->text().empty() && t->color.a > 0) return true;
     return false;
@@ -141,7 +142,7 @@ ShotCheck checkShot(const ImageRgba& shot) {
         std::vector<Cover> later;
         for (size_t k = i + 1; k < items.size(); ++k)
             if (drawsSomething(*items[k].object)) {
-                Cover c{coverOf(*items[k].object, items[k].pixels), false, Color{}};
+                Cover c{coverOf(*items[k].object, items[k].touchable()), false, Color{}};
                 c.text = isText(*items[k].object, c.color);
                 later.push_back(c);
             }
@@ -157,15 +158,34 @@ ShotCheck checkShot(const ImageRgba& shot) {
             UiArea part = filledPart(*img, item.pixels);
             if (part.width < 2 || part.height < 2) continue;  // filled to nothing (yet)
             float share = innerShare(look.shape);
+            // Where the image surely draws, as shares of its rectangle: a grid over its middle, or
+            // for a ring eight points along the middle of its band.
+            std::vector<Vec2> at;
+            if (look.shape == SpriteShape::Ring) {
+                float band = std::max(3.0f, 0.07f * std::min(part.width, part.height));
+                Vec2 r{0.5f - band / 2 / part.width, 0.5f - band / 2 / part.height};
+                for (int k = 0; k < 8; ++k) {
+                    float t = float(k) * 0.785398f;
+                    at.push_back({0.5f + std::cos(t) * r.x, 0.5f + std::sin(t) * r.y});
+                }
+            } else {
+                const int n = share > 0 ? 7 : 1;
+                for (int gx = 0; gx < n; ++gx)
+                    for (int gy = 0; gy < n; ++gy)
+                        at.push_back({n == 1 ? 0.5f : 0.5f - share / 2 + share * float(gx) / float(n - 1),
+                                      n == 1 ? 0.5f : 0.5f - share / 2 + share * float(gy) / float(n - 1)});
+            }
             int samples = 0, wrong = 0, plain = 0;
             std::string firstWrong;
-            const int n = share > 0 ? 7 : 1;
-            for (int gx = 0; gx < n; ++gx)
-                for (int gy = 0; gy < n; ++gy) {
-                    float fx = n == 1 ? 0.5f : 0.5f - share / 2 + share * float(gx) / float(n - 1);
-                    float fy = n == 1 ? 0.5f : 0.5f - share / 2 + share * float(gy) / float(n - 1);
-                    float x = part.x + part.width * fx, y = part.y + part.height * fy;
+            // A scrollbar's handle lies over its own track.
+            std::optional<UiArea> handle;
+            if (const UiScrollbar* bar = item.object->getComponent<UiScrollbar>(); bar && bar->enabled())
+                handle = scrollbarHandleArea(item.pixels, bar->value(), bar->size(), bar->direction);
+            for (Vec2 f : at) {
+                    float x = part.x + part.width * f.x, y = part.y + part.height * f.y;
                     if (!screen.contains({x, y}) || x >= screen.width || y >= screen.height) continue;
+                    if (item.clip && !item.clip->contains({x, y})) continue;  // scrolled out of its panel
+                    if (handle && handle->contains({x, y})) continue;
                     std::vector<Color> texts;
                     if (coveredLater(later, x, y, texts)) continue;
                     ++samples;
@@ -192,7 +212,7 @@ ShotCheck checkShot(const ImageRgba& shot) {
 
         for (const UiText* text : item.object->getComponents<UiText>()) {
             if (!text->enabled() || text->text().empty() || text->color.a < 0.99f) continue;
-            UiArea a = item.pixels;
+            UiArea a = item.touchable();
             bool hidden = false;
             for (const Cover& c : later)
                 if (!c.text && c.area.x < a.x + a.width && c.area.x + c.area.width > a.x && c.area.y < a.y + a.height &&

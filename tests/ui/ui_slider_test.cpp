@@ -137,5 +137,34 @@ TEST_F(UiSliderTest, PanelLaysOutChildrenInOrderAndScrolls) {
     EXPECT_EQ(hit.handler->gameObject().name(), "level6");
 }
 
+TEST_F(UiSliderTest, WhatTheScrollPutsOutsideThePanelIsNeitherShownNorTouched) {
+    GameObject* list = element("levels", nullptr, {0, 0}, {300, 100});  // x 250 to 550 on screen
+    auto* panel = list->addComponent<UiPanel>();
+    panel->layout = PanelLayout::Horizontal;
+    panel->spacing = 10;
+    panel->padding = 5;
+    std::vector<UiButton*> levels;
+    for (int i = 1; i <= 5; ++i)
+        levels.push_back(holdButton("level" + std::to_string(i), i, {999, 999}, {90, 80}, &list->transform()));
+    auto* bar = element("bar", nullptr, {0, -100}, {300, 20})->addComponent<UiScrollbar>();
+    panel->scrollbar = bar;
+    // Content: 5 + 5 x 90 + 4 x 10 + 5 = 500 units; at value 0 the third ends at 445, the fourth
+    // lies half out (455 to 545 shows, to 550 is padding), the fifth (555 on) wholly out.
+    EXPECT_FALSE(UiSystem::get().screenArea(levels[4]->gameObject())) << "scrolled out: not drawn";
+    EXPECT_EQ(UiSystem::get().hitTest(Vec2{600, 300}).handler, nullptr) << "where the fifth would lie";
+    bar->setValue(0.05f);  // shifted left by 10: the first lies from 245 and shows from 250
+    auto first = UiSystem::get().screenArea(levels[0]->gameObject());
+    ASSERT_TRUE(first);
+    EXPECT_NEAR(first->x, 250, 1e-3);
+    EXPECT_NEAR(first->width, 85, 1e-3) << "only its part inside the panel";
+    EXPECT_EQ(UiSystem::get().hitTest(Vec2{247, 300}).handler, nullptr) << "on it, but left of the panel";
+    UiHit inside = UiSystem::get().hitTest(Vec2{252, 300});
+    ASSERT_TRUE(inside.handler);
+    EXPECT_EQ(inside.handler->gameObject().name(), "level1");
+    // A panel without a scrollbar lets its children stand out of it.
+    panel->scrollbar = Ref<UiScrollbar>();
+    EXPECT_TRUE(UiSystem::get().screenArea(levels[4]->gameObject()));
+}
+
 }  // namespace
 }  // namespace gw

@@ -12,6 +12,7 @@
 #include "platform/physics/collider.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
+#include "platform/scene_loader.h"
 #include "platform/scene_manager.h"
 #include "platform/splines/path_mover.h"
 #include "platform/splines/spline_path.h"
@@ -85,12 +86,32 @@ TEST_P(TrafficOnLevels, NoCarDrivesThroughTheSite) {
             }
 }
 
-// The construction levels (mode 0 house, 2 road, 4 excavator, 5 bridge, 6 police station) and
-// free roam (mode 1), by build index.
-INSTANTIATE_TEST_SUITE_P(Shipped, TrafficOnLevels,
-                         ::testing::Values(LevelCase{1, 0}, LevelCase{2, 0}, LevelCase{3, 2}, LevelCase{4, 2},
-                                           LevelCase{5, 4}, LevelCase{6, 4}, LevelCase{7, 5}, LevelCase{8, 5},
-                                           LevelCase{9, 6}, LevelCase{10, 6}, LevelCase{81, 1}),
+// The game mode a level of the career layout belongs to (house 1-8, road 9-14, excavator 15-20,
+// bridge 21-28, police station 29-36, free roam 81); -1 for a scene that is no level.
+int gameModeOf(int buildIndex) {
+    struct Run {
+        int first, last, mode;
+    };
+    constexpr Run runs[] = {{1, 8, 0}, {9, 14, 2}, {15, 20, 4}, {21, 28, 5}, {29, 36, 6}, {81, 81, 1}};
+    for (const Run& r : runs)
+        if (buildIndex >= r.first && buildIndex <= r.last) return r.mode;
+    return -1;
+}
+
+// Every level the shipped build list holds, so that a new level is checked without being named.
+std::vector<LevelCase> shippedLevels() {
+    std::vector<SceneProblem> problems;
+    auto entries = SceneLoader(defaultContentRoot()).readBuildList(defaultContentRoot() / "build.json", problems);
+    std::vector<LevelCase> levels;
+    if (!entries) return levels;
+    for (const BuildEntry& e : *entries)
+        if (int mode = gameModeOf(e.index); mode >= 0) levels.push_back({e.index, mode});
+    return levels;
+}
+
+TEST(TrafficOnLevelsList, TheShippedBuildListHoldsLevels) { EXPECT_GE(shippedLevels().size(), 11u); }
+
+INSTANTIATE_TEST_SUITE_P(Shipped, TrafficOnLevels, ::testing::ValuesIn(shippedLevels()),
                          [](const auto& info) { return "BuildIndex" + std::to_string(info.param.buildIndex); });
 
 }  // namespace

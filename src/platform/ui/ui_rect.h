@@ -5,6 +5,7 @@
 // three-dimensional; x and y place the element, z is kept for the effects that move it in depth.
 //
 // Units are canvas units (see UiCanvas); positive y is up.
+#include <algorithm>
 #include "platform/component.h"
 #include "platform/describe.h"
 #include "platform/math.h"
@@ -16,6 +17,13 @@ struct UiArea {
     float width = 0, height = 0;
     bool contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
     Vec2 center() const { return {x + width / 2, y + height / 2}; }
+    // The part both areas cover; empty (zero size) when they do not meet.
+    UiArea intersection(const UiArea& o) const {
+        float x0 = std::max(x, o.x), y0 = std::max(y, o.y);
+        float x1 = std::min(x + width, o.x + o.width), y1 = std::min(y + height, o.y + o.height);
+        return x1 > x0 && y1 > y0 ? UiArea{x0, y0, x1 - x0, y1 - y0} : UiArea{x0, y0, 0, 0};
+    }
+    bool empty() const { return width <= 0 || height <= 0; }
     bool operator==(const UiArea&) const = default;
 };
 

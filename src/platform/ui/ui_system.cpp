@@ -23,22 +23,28 @@ bool isRootCanvas(const UiCanvas& canvas) {
 }
 
 void visit(GameObject& go, const UiCanvas& canvas, float scale, const UiArea& area, int depth,
-           std::vector<UiDrawItem>& out) {
-    out.push_back(UiDrawItem{&go, &canvas, area, scaled(area, scale), depth});
+           const std::optional<UiArea>& clip, std::vector<UiDrawItem>& out) {
+    UiArea pixels = scaled(area, scale);
+    if (clip && pixels.intersection(*clip).empty()) return;  // scrolled out of its panel
+    out.push_back(UiDrawItem{&go, &canvas, area, pixels, depth, clip});
     const UiPanel* panel = go.getComponent<UiPanel>();
     if (panel && panel->enabled() && panel->layout != PanelLayout::None) {
         UiPanel::Arrangement arranged = panel->arrange(area);
-        if (UiScrollbar* bar = panel->scrollbar.get()) bar->setSize(arranged.inView);
+        std::optional<UiArea> inner = clip;
+        if (UiScrollbar* bar = panel->scrollbar.get()) {
+            bar->setSize(arranged.inView);
+            inner = clip ? clip->intersection(pixels) : pixels;
+        }
         for (auto& [child, childArea] : arranged.children)
             if (child->activeInHierarchy() && !child->isDestroyed())
-                visit(*child, canvas, scale, childArea, depth + 1, out);
+                visit(*child, canvas, scale, childArea, depth + 1, inner, out);
         return;
     }
     for (Transform* t : go.transform().children()) {
         GameObject& child = t->gameObject();
         if (!child.activeInHierarchy() || child.isDestroyed()) continue;
         const UiRect* r = child.getComponent<UiRect>();
-        visit(child, canvas, scale, r ? r->areaIn(area) : area, depth + 1, out);
+        visit(child, canvas, scale, r ? r->areaIn(area) : area, depth + 1, clip, out);
     }
 }
 
@@ -91,19 +97,20 @@ std::vector<UiDrawItem> UiSystem::drawList() {
     for (UiCanvas* c : rt->findObjectsOfType<UiCanvas>())
         if (c->enabled() && isRootCanvas(*c)) roots.push_back(c);
     std::stable_sort(roots.begin(), roots.end(), [](auto* a, auto* b) { return a->sortOrder < b->sortOrder; });
-    for (UiCanvas* c : roots) visit(c->gameObject(), *c, c->scaleFactor(screen_), c->area(screen_), 0, out);
+    for (UiCanvas* c : roots)
+        visit(c->gameObject(), *c, c->scaleFactor(screen_), c->area(screen_), 0, std::nullopt, out);
     return out;
 }
 
 std::optional<UiArea> UiSystem::areaIn(const std::vector<UiDrawItem>& items, const GameObject* element) {
     for (auto& item : items)
-        if (item.object == element) return item.pixels;
+        if (item.object == element) return item.touchable();
     return std::nullopt;
 }
 
 UiHit UiSystem::hitIn(const std::vector<UiDrawItem>& items, Vec2 pixels) {
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        if (!it->pixels.contains(pixels) || !catchesTouches(*it->object)) continue;
+        if (!it->touchable().contains(pixels) || !catchesTouches(*it->object)) continue;
         return UiHit{it->object, handlerOf(*it->object, *it->canvas)};
     }
     return {};

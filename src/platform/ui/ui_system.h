@@ -10,6 +10,10 @@
 // among it and its parents; if there is none, the touch is swallowed. The element that takes a
 // touch keeps it until the finger lifts; the release counts as a click only when the finger
 // lifts over that same element.
+//
+// A panel that lays out its children with a scrollbar shows them only inside its own area: what
+// is scrolled out of it is not drawn and takes no touch, and an element half out shows its inside
+// half.
 #include <optional>
 #include <vector>
 
@@ -30,6 +34,11 @@ struct UiDrawItem {
     UiArea area;    // canvas units
     UiArea pixels;  // screen pixels
     int depth = 0;  // 0 for a canvas, 1 for its children, ...
+    // Inside a scrolling panel, the part of the screen the element may show in (pixels); only
+    // that part draws and takes touches.
+    std::optional<UiArea> clip;
+    // Where a touch may land on it: its area, cut to its clip.
+    UiArea touchable() const { return clip ? pixels.intersection(*clip) : pixels; }
 };
 
 struct UiHit {
@@ -48,7 +57,7 @@ public:
 
     // Every element of every active canvas, in drawing order.
     std::vector<UiDrawItem> drawList();
-    // Where an element lies on screen now; nothing when it is not drawn.
+    // Where an element lies on screen now (cut to its scrolling panel); nothing when it is not drawn.
     std::optional<UiArea> screenArea(const GameObject& element);
     // What a touch at these pixels lands on.
     UiHit hitTest(Vec2 pixels);
