@@ -12,6 +12,7 @@
 #include "platform/joystick/joystick.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render_data/renderer.h"
+#include "platform/ui/ui_rect.h"
 
 namespace gw::machines_test {
 namespace {
@@ -112,6 +113,19 @@ TEST_F(WorkerTest, TheStickWalksTheWorkerAwayFromTheViewUprightOnTheGroundAndItF
         EXPECT_NEAR((at() - rest).length(), 0, 0.02f) << "and stays where it stopped";
         EXPECT_EQ(animator->currentState(0), "idle");
     }
+}
+
+TEST_F(WorkerTest, TheKnobSitsWhereTheThumbPushesAndReturnsWhenItLifts) {
+    UiRect* knob = find("DemolitionWorker/WalkControls/Joystick/Knob")->getComponent<UiRect>();
+    push(0.5f, 0);
+    EXPECT_NEAR(knob->anchoredPosition.x, 65, 0.5f);  // half the reach of a 260-wide stick
+    EXPECT_NEAR(knob->anchoredPosition.y, 0, 0.5f);
+    push(-2, 2);  // beyond the rim: the knob stays on it
+    EXPECT_NEAR(knob->anchoredPosition.x, -91.92f, 0.5f);
+    EXPECT_NEAR(knob->anchoredPosition.y, 91.92f, 0.5f);
+    lift();
+    EXPECT_NEAR(knob->anchoredPosition.x, 0, 1e-4f);
+    EXPECT_NEAR(knob->anchoredPosition.y, 0, 1e-4f);
 }
 
 TEST_F(WorkerTest, AHalfPushedStickWalksSlowerAndARestingThumbDoesNotShuffle) {
