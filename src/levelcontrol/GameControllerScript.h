@@ -151,6 +151,9 @@ public:
     void changeExcavatorPosition(float tweenDuration);
     void updateLevelClearDatabase();
     void updateAnalytics(GameState gameState);
+    // The active level is the last level of the last construction mode that has levels: the end
+    // of the career, after which there is no next level.
+    bool isCareersLastLevel() const;
 
     // --- task panel ---
     void TaskCompleted(int num);

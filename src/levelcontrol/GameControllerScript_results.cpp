@@ -132,6 +132,15 @@ void GameControllerScript::updateLevelClearDatabase() {
     if (stored < level + 1 && level <= total) Prefs::setInt(row->clearedKey, int32_t(stored + 1));
 }
 
+bool GameControllerScript::isCareersLastLevel() const {
+    const ModeRow* row = currentModeRow();
+    if (!row) return false;
+    for (const ModeRow* later = row + 1; later != std::end(modeRows); ++later)
+        if (Prefs::getInt(modeTotalKeys[later->buildOrder]) > 0) return false;
+    int64_t total = Prefs::getInt(modeTotalKeys[row->buildOrder]);
+    return total > 0 && levelNumberOf(*row, scenes().activeBuildIndex()) == total;
+}
+
 void GameControllerScript::updateAnalytics(GameState gameState) {
     if (gameState != GameState::isObjective && gameState != GameState::isLevelClear) return;
     const ModeRow* row = currentModeRow();
