@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/describe.h"
-#include "platform/render_data/material.h"
 #include "platform/ref.h"
+#include "platform/render_data/material.h"
 #include "platform/script.h"
 
 namespace gw {

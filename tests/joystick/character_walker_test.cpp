@@ -115,6 +115,31 @@ TEST_F(WorkerTest, TheStickWalksTheWorkerAwayFromTheViewUprightOnTheGroundAndItF
     }
 }
 
+TEST_F(WorkerTest, UpTheStickFollowsTheViewItIsGivenAndWithoutAnyTheWorldsZ) {
+    auto* walker = worker->getComponent<CharacterWalker>();
+    GameObject* side = rt.createObject("SideView");
+    side->transform().setEulerAngles({60, 90, 0});  // looking down along +x
+    const struct {
+        const char* name;
+        bool camera;
+        Transform* view;
+        Vec3 way;
+    } cases[] = {
+        {"a view of its own", true, &side->transform(), {1, 0, 0}},
+        {"the main camera", true, nullptr, {0, 0, 1}},
+        {"no camera at all", false, nullptr, {0, 0, 1}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        find("Camera")->setActive(c.camera);
+        walker->view = c.view;
+        push(0, 1);
+        EXPECT_GT(Vec3::dot(walker->wantedVelocity().normalized(), c.way), 0.999f);
+        EXPECT_NEAR(walker->wantedVelocity().length(), 3.5f, 1e-3f);
+        lift();
+    }
+}
+
 TEST_F(WorkerTest, TheKnobSitsWhereTheThumbPushesAndReturnsWhenItLifts) {
     UiRect* knob = find("DemolitionWorker/WalkControls/Joystick/Knob")->getComponent<UiRect>();
     push(0.5f, 0);
@@ -129,9 +154,7 @@ TEST_F(WorkerTest, TheKnobSitsWhereTheThumbPushesAndReturnsWhenItLifts) {
 }
 
 TEST_F(WorkerTest, AHalfPushedStickWalksSlowerAndARestingThumbDoesNotShuffle) {
-    const struct {
-        float push, speed;
-    } cases[] = {{0.5f, 0.5f * 3.5f}, {1.0f, 3.5f}, {0.05f, 0}};
+    const struct { float push, speed; } cases[] = {{0.5f, 0.5f * 3.5f}, {1.0f, 3.5f}, {0.05f, 0}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.push);
         push(0, c.push);

@@ -20,7 +20,8 @@ constexpr float stickDeadZone = 0.05f;  // a resting thumb does not shuffle the 
 RigidBody* CharacterWalker::body() const { return gameObject().getComponent<RigidBody>(); }
 
 void CharacterWalker::awake() {
-    if (!joystick) Log::error("CharacterWalker on \"" + gameObject().path() + "\": joystick is not set; it stands still");
+    if (!joystick)
+        Log::error("CharacterWalker on \"" + gameObject().path() + "\": joystick is not set; it stands still");
 }
 
 bool CharacterWalker::heldStill() const {
@@ -71,7 +72,8 @@ void CharacterWalker::fixedUpdate() {
     RigidBody* b = body();
     if (!b) {
         if (!reportedNoBody_)
-            Log::error("CharacterWalker on \"" + gameObject().path() + "\": the object has no RigidBody; it cannot walk");
+            Log::error("CharacterWalker on \"" + gameObject().path() +
+                       "\": the object has no RigidBody; it cannot walk");
         reportedNoBody_ = true;
         return;
     }

@@ -23,10 +23,10 @@ class RigidBody;
 class CharacterWalker final : public Script {
 public:
     Ref<Joystick> joystick;
-    float speed = 3;         // metres a second at full stick
-    float turnSpeed = 540;   // degrees a second
-    Ref<Transform> view;     // up the stick is away from this; the main camera when unset
-    Ref<Animator> animator;  // optional: told how fast the person walks
+    float speed = 3;                       // metres a second at full stick
+    float turnSpeed = 540;                 // degrees a second
+    Ref<Transform> view;                   // up the stick is away from this; the main camera when unset
+    Ref<Animator> animator;                // optional: told how fast the person walks
     std::string speedParameter = "speed";  // a float, 0..1 of full speed
     std::string holdStillWhile;            // a bool parameter; empty: never held
 
