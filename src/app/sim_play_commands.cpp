@@ -5,6 +5,11 @@
 //   hold PATH until CONDITION [within SECONDS]
 //   swipe X1 Y1 X2 Y2 [times N] [every SECONDS]
 //   swipe X1 Y1 X2 Y2 until CONDITION [when CONDITION] [every SECONDS] [within SECONDS]
+//   tap PATH
+//
+// `tap` puts a finger down and lifts it where an object of the world shows on the screen (the
+// middle of its box's top), through the camera the player looks through: a tap on a car, not on a
+// button.
 //
 // The buttons are taken and let go exactly as `press` and `release` do (a finger at the button's
 // centre, through the UI's hit test), so a button that goes away while held lets go by itself and
@@ -20,6 +25,10 @@
 #include "platform/game_object.h"
 #include "platform/input/input.h"
 #include "platform/log.h"
+#include "platform/physics/collider.h"
+#include "platform/render_data/camera.h"
+#include "platform/transform.h"
+#include "platform/ui/ui_system.h"
 #include "platform/ui/ui_selectable.h"
 
 namespace gw::sim {
@@ -229,7 +238,27 @@ Result swipe(Context& ctx, const Args& a) {
     return Result::success();
 }
 
+Result tap(Context& ctx, const Args& a) {
+    if (a.size() != 1) return Result::failure(usage("tap PATH"));
+    std::string error;
+    GameObject* go = ctx.resolve(a[0], error);
+    if (!go) return Result::failure(error);
+    Camera* camera = Camera::playerView();
+    if (!camera) return Result::failure("no camera shows the world, so nothing can be tapped");
+    Vec2 screen = UiSystem::get().screenSize();
+    // Where a player's eye falls on it: the middle of its box's top, else its origin.
+    Vec3 point = go->transform().position();
+    if (const BoxCollider* box = go->getComponent<BoxCollider>())
+        point = go->transform().transformPoint(box->center() + Vec3{0, box->size().y * 0.5f, 0});
+    Vec3 at = camera->worldToScreenPoint(point, screen);
+    if (at.z <= 0 || at.x < 0 || at.y < 0 || at.x > screen.x || at.y > screen.y)
+        return Result::failure("\"" + go->path() + "\" is not on the screen: a player cannot tap it");
+    if (!swipeOnce(ctx, {at.x, at.y}, {at.x, at.y}, error)) return Result::failure("tap: " + error);
+    return Result::success();
+}
+
 [[maybe_unused]] const bool registered = [] {
+    registerCommand("tap", tap);
     registerCommand("hold", hold);
     registerCommand("swipe", swipe);
     return true;

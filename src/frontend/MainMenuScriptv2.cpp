@@ -3,9 +3,9 @@
 #include <iterator>
 #include <string>
 
-#include "common/support.h"
 #include "analytics/CustomAnalytics.h"
 #include "common/PrefKeys.h"
+#include "common/support.h"
 #include "frontend/loadingContainer.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
@@ -84,20 +84,23 @@ void MainMenuScriptv2::start() {
     CustomAnalytics::MainMenuStarted();
 }
 
-void MainMenuScriptv2::firstLaunchChecks() {
+void MainMenuScriptv2::writeFirstLaunchValues() {
     // One transaction: a crash must not leave "FirstTime" without the values it stands for.
     Prefs::Batch firstLaunch;
-    if (!Prefs::hasKey(PrefKeys::FirstTime)) {
-        Prefs::setInt(PrefKeys::FirstTime, 1);
-        Prefs::setInt(PrefKeys::Sound, 1);
-        Prefs::setInt(PrefKeys::Cash, 5000);
-        Prefs::setInt(PrefKeys::LevelsCleared, 1);
-        Prefs::setInt(PrefKeys::LevelsClearedRoad, 1);
-        Prefs::setInt(PrefKeys::LevelsClearedExcavator, 1);
-        Prefs::setInt(PrefKeys::LevelsClearedBridge, 1);
-        Prefs::setInt(PrefKeys::LevelsClearedPoliceStation, 1);
-    }
+    Prefs::setInt(PrefKeys::FirstTime, 1);
+    Prefs::setInt(PrefKeys::Sound, 1);
+    Prefs::setInt(PrefKeys::Cash, 5000);
+    Prefs::setInt(PrefKeys::LevelsCleared, 1);
+    Prefs::setInt(PrefKeys::LevelsClearedRoad, 1);
+    Prefs::setInt(PrefKeys::LevelsClearedExcavator, 1);
+    Prefs::setInt(PrefKeys::LevelsClearedBridge, 1);
+    Prefs::setInt(PrefKeys::LevelsClearedPoliceStation, 1);
+}
+
+void MainMenuScriptv2::firstLaunchChecks() {
+    if (!Prefs::hasKey(PrefKeys::FirstTime)) writeFirstLaunchValues();
     if (!Prefs::hasKey(PrefKeys::puzzleParking)) {
+        Prefs::Batch pair;
         Prefs::setInt(PrefKeys::puzzleParking, 1);
         Prefs::setInt(PrefKeys::LevelsClearedPuzzleParking, 1);
     }

@@ -93,6 +93,9 @@ public:
     void initializeModeProgression();
     void displayModeProgress(GameObject* container, int totalLevels, int LevelsCleared);
     static float percentageCalculator(int totalLevels, int levelsCleared);
+    // A fresh install's values, written together with the "FirstTime" marker (the older menu
+    // writes them too, so that neither menu finds the marker without them).
+    static void writeFirstLaunchValues();
     void initializeLevelsPanel();
     void levelPanelHighlighter(Transform* levelButton);
     void playLevelsSliderAnimation(int levelsCleared, int totalLevels, UiScrollbar* slider);

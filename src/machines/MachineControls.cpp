@@ -23,12 +23,16 @@ PartHighlight::PartHighlight(const MaterialPtr& outline, MaterialPtr& saved, std
     : outline_(outline), saved_(saved), changed_(changedList), partOf_(std::move(partOf)) {}
 
 void PartHighlight::press(int current, int command) {
+    remember(current, command);
+    outline(partOf_(command));
+}
+
+void PartHighlight::remember(int current, int command) {
     if (!changed_.empty()) {
         restore(partOf_(current));
         changed_.clear();
     }
     changed_.push_back(command);
-    outline(partOf_(command));
 }
 
 void PartHighlight::release(int current) { restore(partOf_(current)); }
@@ -89,6 +93,22 @@ float speedOf(const GameObject* vehicle) {
 }
 
 bool belowSpeedLimit(const GameObject* vehicle, float limitKmh) { return speedOf(vehicle) < limitKmh; }
+
+float groundSpeedOf(const GameObject* vehicle) {
+    RigidBody* chassis = vehicle ? vehicle->getComponent<RigidBody>() : nullptr;
+    if (!chassis) return 0;
+    Vec3 v = chassis->velocity();
+    Vec3 across = v - Vec3::project(v, vehicle->transform().up());
+    return across.length() * 3.6f;
+}
+
+void scrollTrack(GameObject* track, bool forward, float step) {
+    Renderer* r = track ? track->getComponent<Renderer>() : nullptr;
+    MaterialPtr material = r ? r->material() : nullptr;
+    if (!material) return;
+    Vec2 offset = material->mainTextureOffset();
+    material->setMainTextureOffset(Vec2{0, offset.y + (forward ? -step : step)});
+}
 
 void loadMainMenu() { scenes().loadScene(0); }
 

@@ -41,6 +41,11 @@ public:
     // A press of `command` while `current` is the controller's last command: the part of `current`
     // gets its own material back if a highlight is remembered, then the new part is outlined.
     void press(int current, int command);
+    // The bookkeeping of a press without the outline: the part of `current` gets its own material
+    // back if a highlight is remembered, and `command` is remembered (a press the machine ignores).
+    void remember(int current, int command);
+    // Outlines the part of `command` (the other half of a press).
+    void outlinePart(int command) { outline(partOf_(command)); }
     // A release while `current` is the last command: that part gets its own material back.
     void release(int current);
 
@@ -93,6 +98,14 @@ CarController* carOf(const GameObject* vehicle);
 float speedOf(const GameObject* vehicle);
 // Whether an operation may act: the machine moves slower than its limit.
 bool belowSpeedLimit(const GameObject* vehicle, float limitKmh);
+
+// --- tracks ------------------------------------------------------------------------------------------
+// Km/h along the ground (the chassis' velocity less its part along the chassis' up axis): the car
+// controller's speed counts the machine settling on its suspension too. 0 without a body.
+float groundSpeedOf(const GameObject* vehicle);
+// The track's main texture scrolls by `step` (less when moving forward, more in reverse); its x
+// offset is put back to 0. A track without a renderer or material is passed over.
+void scrollTrack(GameObject* track, bool forward, float step);
 
 // --- the way out -----------------------------------------------------------------------------------
 // Loads the scene with build index 0 at once.

@@ -53,9 +53,7 @@ void craneControllerScript::start() {
     playerNeedsSomething = false;
     auto bodyOf = [this](const Ref<GameObject>& part, const char* name) -> RigidBody* {
         RigidBody* rb = part ? part->getComponent<RigidBody>() : nullptr;
-        if (!rb)
-            Log::error(support::where(*this) + name +
-                       (part ? " has no RigidBody" : " is not set in the scene"));
+        if (!rb) Log::error(support::where(*this) + name + (part ? " has no RigidBody" : " is not set in the scene"));
         return rb;
     };
     bodyRigidBody = bodyOf(body, "body");
@@ -162,11 +160,14 @@ void craneControllerScript::startOperating(int val) {
 }
 
 void craneControllerScript::stopOperating() {
+    // A press refused for speed took no command: its release is no use of any button (it would
+    // report the command before it, or none at all, as used).
+    bool operated = playerNeedsSomething;
     highlight().release(canvasButtonValue);
     if (canvasButtonValue == 7 || canvasButtonValue == 8) highlightSecondFoot(false);
     machine::releaseCommand(playerNeedsSomething);
     invoke("checkingPlayerStatus", 0.5f);
-    machine::reportFirstUse(CanvasbuttonsPressed, canvasButtonValue, craneButtonEventPublisher);
+    if (operated) machine::reportFirstUse(CanvasbuttonsPressed, canvasButtonValue, craneButtonEventPublisher);
     // What was let go of stops where it is (the rope keeps swinging until the idle check).
     holdSuperstructure();
 

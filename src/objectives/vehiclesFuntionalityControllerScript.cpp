@@ -42,6 +42,13 @@ void vehiclesFuntionalityControllerScript::subscribeAll() {
         this, &vehiclesFuntionalityControllerScript::dumperTruckRotationStatus);
     excavatorControllerScript::excavatorBucketControllerEventPublisher.subscribe(
         this, &vehiclesFuntionalityControllerScript::excavatorBucketRotationReady);
+    for (ClassEvent<>* event : bucketEventsFromAbove())
+        event->subscribe(this, &vehiclesFuntionalityControllerScript::excavatorBucketRotationReady);
+}
+
+std::vector<ClassEvent<>*>& vehiclesFuntionalityControllerScript::bucketEventsFromAbove() {
+    static std::vector<ClassEvent<>*> events;
+    return events;
 }
 
 void vehiclesFuntionalityControllerScript::deactivateDelagates() {
@@ -53,6 +60,8 @@ void vehiclesFuntionalityControllerScript::deactivateDelagates() {
         this, &vehiclesFuntionalityControllerScript::dumperTruckRotationStatus);
     excavatorControllerScript::excavatorBucketControllerEventPublisher.unsubscribe(
         this, &vehiclesFuntionalityControllerScript::excavatorBucketRotationReady);
+    for (ClassEvent<>* event : bucketEventsFromAbove())
+        event->unsubscribe(this, &vehiclesFuntionalityControllerScript::excavatorBucketRotationReady);
     Log::info("all delegates are deactivated ");
 }
 

@@ -10,6 +10,7 @@
 #include "objectives/dumperTruckFuntionality.h"
 #include "objectives/excavatorFunctionality.h"
 #include "objectives/wheelBarrowFunctionality.h"
+#include "platform/class_event.h"
 #include "platform/describe.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
@@ -46,6 +47,14 @@ public:
     void excavatorBucketRotationReady();
     void taskCompleted();
     void deactivateDelagates();
+
+    // The bucket events of excavators whose controllers live above this layer (the kinematic
+    // excavator's): each registers itself once, and every hub subscribes to it beside the physics
+    // excavator's, with the same handler.
+    static std::vector<ClassEvent<>*>& bucketEventsFromAbove();
+    struct RegisterBucketEvent {
+        explicit RegisterBucketEvent(ClassEvent<>& event) { bucketEventsFromAbove().push_back(&event); }
+    };
 
     static void describe(Describe<vehiclesFuntionalityControllerScript>& d);
 

@@ -218,6 +218,21 @@ TEST_F(CraneTutorial, EachCommandIsReportedOnItsFirstReleaseUntilTheListIsEmptie
     EXPECT_EQ(crane->CanvasbuttonsPressed, std::vector<int>{9}) << "unsubscribed: the list is kept";
 }
 
+TEST_F(CraneTutorial, AnOutriggerPressRefusedForSpeedIsNoUseOfAnyButton) {
+    seconds(1);  // settled on its wheels
+    car->setSpeed(8);
+    press("LowerOutriggers");
+    car->setSpeed(8);  // still rolling when let go
+    release();
+    EXPECT_EQ(tutorial->raised, 0) << "nothing was operated";
+    EXPECT_TRUE(crane->CanvasbuttonsPressed.empty());
+    car->setSpeed(0);
+    seconds(1);
+    hold("LowerOutriggers", 0.2f);
+    EXPECT_EQ(tutorial->raised, 1);
+    EXPECT_EQ(crane->CanvasbuttonsPressed, std::vector<int>{7});
+}
+
 class CraneLesson : public CraneController {
 protected:
     int buildIndex() const override { return 21; }

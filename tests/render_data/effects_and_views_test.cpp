@@ -125,6 +125,30 @@ TEST_F(EffectsTest, PointsProjectIntoTheViewportAndAnInsetTakesItsCornerOfTheScr
     EXPECT_NEAR(ndc.y, 0, 1e-5);
 }
 
+TEST_F(EffectsTest, AScreenPointsRayPassesThroughWhatShowsThere) {
+    const Vec2 screen{1600, 900};
+    auto* cam = rt.createObject("Cam")->addComponent<Camera>();
+    cam->transform().setPosition({3, 8, -10});
+    cam->transform().setEulerAngles({25, 30, 0});
+    auto* mini = rt.createObject("Mini")->addComponent<Camera>();
+    mini->orthographic = true;
+    mini->orthographicSize = 50;
+    mini->viewport = {0.75f, 0.75f, 0.25f, 0.25f};
+    mini->transform().setPosition({0, 100, 0});
+    mini->transform().setEulerAngles({90, 0, 0});
+    for (Camera* c : {cam, mini})
+        for (Vec3 world : {Vec3{0, 0, 0}, Vec3{6, 1, 12}, Vec3{-4, 2, 20}}) {
+            Vec3 seen = c->worldToScreenPoint(world, screen);
+            CameraRay ray = c->screenPointToRay({seen.x, seen.y}, screen);
+            EXPECT_NEAR(ray.direction.length(), 1, 1e-5);
+            // The point lies on the ray: its offset from the origin runs along the direction.
+            Vec3 offset = world - ray.origin;
+            float along = Vec3::dot(offset, ray.direction);
+            EXPECT_GT(along, 0) << c->gameObject().name();
+            EXPECT_NEAR((offset - ray.direction * along).length(), 0, 1e-3) << c->gameObject().name() << " " << toString(world);
+        }
+}
+
 TEST_F(EffectsTest, LightShinesAlongItsForwardAxis) {
     auto* sun = rt.createObject("Sun")->addComponent<Light>();
     sun->transform().setEulerAngles({90, 0, 0});

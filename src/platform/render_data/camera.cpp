@@ -46,11 +46,33 @@ Vec3 Camera::worldToScreenPoint(Vec3 world, Vec2 screenPixels) const {
             v.z};
 }
 
+CameraRay Camera::screenPointToRay(Vec2 pixels, Vec2 screenPixels) const {
+    float vx = 0.5f, vy = 0.5f;
+    if (screenPixels.x > 0 && screenPixels.y > 0 && viewport.width > 0 && viewport.height > 0) {
+        vx = (pixels.x / screenPixels.x - viewport.x) / viewport.width;
+        vy = (pixels.y / screenPixels.y - viewport.y) / viewport.height;
+    }
+    float x = vx * 2 - 1, y = vy * 2 - 1, a = aspect(screenPixels);
+    Quat rotation = transform().rotation();
+    if (orthographic)
+        return {transform().position() + rotation * Vec3{x * orthographicSize * a, y * orthographicSize, 0},
+                rotation * Vec3{0, 0, 1}};
+    float halfHeight = std::tan(fieldOfView * math::deg2Rad * 0.5f);
+    return {transform().position(), (rotation * Vec3{x * halfHeight * a, y * halfHeight, 1}).normalized()};
+}
+
 Camera* Camera::main() {
     Runtime* rt = Runtime::current();
     if (!rt) return nullptr;
     for (Camera* c : rt->findObjectsOfType<Camera>())
         if (c->enabled() && c->gameObject().compareTag("MainCamera")) return c;
+    return nullptr;
+}
+
+Camera* Camera::playerView() {
+    if (Camera* m = main()) return m;
+    for (Camera* c : allCameras())
+        if (c->targetTexture.empty() && c->viewport.width >= 1 && c->viewport.height >= 1) return c;
     return nullptr;
 }
 

@@ -32,6 +32,12 @@ struct ViewportRect {
     bool operator==(const ViewportRect&) const = default;
 };
 
+// A half-line from a camera into its world; `direction` has unit length.
+struct CameraRay {
+    Vec3 origin;
+    Vec3 direction;
+};
+
 class Camera final : public Component {
 public:
     float fieldOfView = 60;  // vertical, degrees
@@ -56,9 +62,15 @@ public:
     Vec3 worldToViewportPoint(Vec3 world, Vec2 screenPixels) const;
     // Pixels from the bottom-left of the screen; z as above.
     Vec3 worldToScreenPoint(Vec3 world, Vec2 screenPixels) const;
+    // The line of sight through a screen point (pixels from the bottom-left): what a touch there
+    // points at. From the camera for a perspective view, from the view plane for an orthographic one.
+    CameraRay screenPointToRay(Vec2 pixels, Vec2 screenPixels) const;
 
     // The enabled camera on an active object tagged "MainCamera"; null when there is none.
     static Camera* main();
+    // The camera the player looks through: the main one, else the first that draws the whole
+    // screen; null when there is none.
+    static Camera* playerView();
     // Every enabled camera on an active object, in drawing order (ascending depth).
     static std::vector<Camera*> allCameras();
 
