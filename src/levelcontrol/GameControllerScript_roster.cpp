@@ -5,6 +5,7 @@
 #include "common/PrefKeys.h"
 #include "common/support.h"
 #include "levelcontrol/GameControllerScript.h"
+#include "platform/character/character_walker.h"
 #include "platform/log.h"
 #include "platform/physics/car_controller.h"
 #include "platform/physics/chase_camera.h"
@@ -73,6 +74,8 @@ void GameControllerScript::switchOperationScript(int code, bool on) const {
 
 CarController* GameControllerScript::startCarController(GameObject* vehicle, bool acceptInput, bool startEngine) {
     CarController* car = vehicle ? vehicle->getComponent<CarController>() : nullptr;
+    // A worker on foot is handed over like a plain vehicle and walks by its joystick instead.
+    if (!car && vehicle && vehicle->getComponent<CharacterWalker>()) return nullptr;
     if (!car) {
         Log::error("GameControllerScript: vehicle \"" + (vehicle ? vehicle->path() : std::string("(none)")) +
                    "\" has no CarController");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "levelcontrol/level_fixture.h"
+#include "platform/character/character_walker.h"
 
 namespace gw::testing {
 namespace {
@@ -266,6 +267,32 @@ TEST_F(VehicleRoster, TheCameraCaptionShowsForThreeSecondsOnlyForSix) {
     lv.game->changeCameraText(6);
     lv.game->changeCameraText(2);
     EXPECT_FALSE(lv.cameraNameText->activeSelf()) << "any other value hides it at once";
+}
+
+// The demolition levels hand the truck over to a worker on foot: a plain vehicle that walks by
+// its joystick and has no car controller to start; that is no error, and the truck stays put.
+TEST_F(VehicleRoster, AHandOverToAWorkerOnFootStopsTheTruckAndFollowsTheWorker) {
+    loadToPlay(2, LevelSpec{.sequence = {7, 8}});
+    GameObject* worker = root("Worker", false);
+    worker->addComponent<RigidBody>();
+    worker->addComponent<CharacterWalker>();
+    lv.game->controllers[8] = worker;
+    Log::clear();
+    lv.game->changingPlayer();
+    expectOnePlayer(worker);
+    EXPECT_TRUE(worker->activeSelf());
+    EXPECT_FALSE(lv.car(7)->enabled());
+    EXPECT_TRUE(lv.body(7)->isKinematic());
+    EXPECT_EQ(lv.game->vehicleCarController.get(), lv.car(7)) << "the worker brings no car controller";
+    EXPECT_EQ(lv.cameraObj->getComponent<ChaseCamera>()->target.get(), &worker->transform());
+    EXPECT_FALSE(Log::contains("has no CarController"));
+    EXPECT_EQ(Log::errorCount(), 1) << "only the walker's own report of its missing joystick";
+
+    // Anything else without a car controller is still a scene error.
+    loadToPlay(2, LevelSpec{.sequence = {7, 8}});
+    lv.game->controllers[8] = root("Statue");
+    lv.game->changingPlayer();
+    EXPECT_TRUE(Log::contains("vehicle \"Statue\" has no CarController"));
 }
 
 TEST_F(VehicleRoster, AMissingSlotIsAnErrorNamingItNotACrash) {

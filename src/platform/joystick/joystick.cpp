@@ -2,15 +2,32 @@
 
 #include <algorithm>
 
+#include "platform/game_object.h"
 #include "platform/input/input.h"
+#include "platform/ui/ui_rect.h"
 
 namespace gw {
 
-void Joystick::setHorizontal(float v) { horizontal_ = math::clamp(v, -1.0f, 1.0f); }
-void Joystick::setVertical(float v) { vertical_ = math::clamp(v, -1.0f, 1.0f); }
+void Joystick::setHorizontal(float v) {
+    horizontal_ = math::clamp(v, -1.0f, 1.0f);
+    placeHandle();
+}
+void Joystick::setVertical(float v) {
+    vertical_ = math::clamp(v, -1.0f, 1.0f);
+    placeHandle();
+}
 void Joystick::setAxes(float h, float v) {
     setHorizontal(h);
     setVertical(v);
+}
+
+// In the joystick's own canvas units: the knob's reach is half its smaller side.
+void Joystick::placeHandle() {
+    UiRect* knob = handle.get();
+    const UiRect* own = gameObject().getComponent<UiRect>();
+    if (!knob || !own) return;
+    float reach = std::min(own->size.x, own->size.y) * 0.5f * handleRange;
+    knob->anchoredPosition = {horizontal_ * reach, vertical_ * reach, 0};
 }
 
 int Joystick::touchAt(Vec2 at, bool began) const {
@@ -86,6 +103,7 @@ void Joystick::describe(Describe<Joystick>& d) {
     d.field("deadZone", &Joystick::deadZone);
     d.field("axes", &Joystick::axes);
     d.field("floating", &Joystick::floating);
+    d.field("handle", &Joystick::handle);
     d.property("horizontal", &Joystick::horizontal, &Joystick::setHorizontal);
     d.property("vertical", &Joystick::vertical, &Joystick::setVertical);
 }

@@ -13,9 +13,12 @@
 
 #include "platform/describe.h"
 #include "platform/math.h"
+#include "platform/ref.h"
 #include "platform/ui/ui_selectable.h"
 
 namespace gw {
+
+class UiRect;
 
 enum class JoystickAxes { Both, Horizontal, Vertical };
 inline std::span<const EnumName<JoystickAxes>> enumNames(JoystickAxes) {
@@ -31,6 +34,8 @@ public:
     float deadZone = 0;  // 0..1
     JoystickAxes axes = JoystickAxes::Both;
     bool floating = false;  // centred where the finger lands rather than on the element
+    // The knob drawn on the joystick (a child centred on it): it sits where the axes point.
+    Ref<UiRect> handle;
 
     float horizontal() const { return horizontal_; }
     float vertical() const { return vertical_; }
@@ -51,6 +56,7 @@ public:
 
 private:
     void follow(Vec2 at, const UiArea& area);
+    void placeHandle();
     // The UI hands on positions without saying whose finger they are: the frame's touches tell.
     int touchAt(Vec2 at, bool began) const;
     bool fromOwner(Vec2 at) const;
