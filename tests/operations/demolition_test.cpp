@@ -18,7 +18,7 @@
 namespace gw::testing {
 namespace {
 
-class Demolition : public CountingZoneTest {
+class ExplosiveDemolition : public CountingZoneTest {
 protected:
     // A house of three stacked blocks standing at the site, a spot that knows how to bring it down.
     customBombDemolition* spotWithHouse() {
@@ -59,7 +59,7 @@ protected:
     CutscenePlayer* cutscene = nullptr;
 };
 
-TEST_F(Demolition, TheDetonationPlaysTheCutsceneExplodesAtTwoAndAHalfSecondsAndClearsTheLevelAtFourAndAHalf) {
+TEST_F(ExplosiveDemolition, TheDetonationPlaysTheCutsceneExplodesAtTwoAndAHalfSecondsAndClearsTheLevelAtFourAndAHalf) {
     customBombDemolition* spot = spotWithHouse();
     steps(1);
     spot->demolishTheHouse();
@@ -85,7 +85,7 @@ TEST_F(Demolition, TheDetonationPlaysTheCutsceneExplodesAtTwoAndAHalfSecondsAndC
     EXPECT_TRUE(lv.levelClearDialogue->activeSelf());
 }
 
-TEST_F(Demolition, ASecondPressOfTheDetonatorDoesNotBlowTheHouseUpAgain) {
+TEST_F(ExplosiveDemolition, ASecondPressOfTheDetonatorDoesNotBlowTheHouseUpAgain) {
     customBombDemolition* spot = spotWithHouse();
     steps(1);
     spot->demolishTheHouse();
@@ -100,7 +100,7 @@ TEST_F(Demolition, ASecondPressOfTheDetonatorDoesNotBlowTheHouseUpAgain) {
     EXPECT_TRUE(spot->isDetonated());
 }
 
-TEST_F(Demolition, ASpotWithoutTheLevelControllerOrItsPiecesSaysSoAndStillExplodes) {
+TEST_F(ExplosiveDemolition, ASpotWithoutTheLevelControllerOrItsPiecesSaysSoAndStillExplodes) {
     customBombDemolition* spot = spotWithHouse();
     spot->gameManager = nullptr;
     spot->cutscenePlayer = nullptr;
@@ -126,7 +126,7 @@ GameObject* visitor(const std::string& tag) {
     return go;
 }
 
-TEST_F(Demolition, TheDetonatorSwitchesItsObjectsAndKneelsTheWorkerOnEveryEntryOfTheTagOnly) {
+TEST_F(ExplosiveDemolition, TheDetonatorSwitchesItsObjectsAndKneelsTheWorkerOnEveryEntryOfTheTagOnly) {
     GameObject* button = root("Detonate", false);
     GameObject* marker = root("Marker");
     GameObject* worker = visitor("Player");
@@ -176,7 +176,7 @@ TEST_F(Demolition, TheDetonatorSwitchesItsObjectsAndKneelsTheWorkerOnEveryEntryO
     EXPECT_TRUE(Log::contains("activateBomb on \"Plunger\": \"NoAnimator\" has no Animator"));
 }
 
-TEST_F(Demolition, EachBucketKnockShowsTheWarningAndHidesItTwoSecondsLaterSoASecondKnockShowsItForOneSecond) {
+TEST_F(ExplosiveDemolition, EachBucketKnockShowsTheWarningAndHidesItTwoSecondsLaterSoASecondKnockShowsItForOneSecond) {
     GameObject* wall = root("PoliceCar");
     wall->transform().setPosition(site);
     wall->addComponent<BoxCollider>()->setSize({4, 1, 4});
@@ -213,7 +213,7 @@ TEST_F(Demolition, EachBucketKnockShowsTheWarningAndHidesItTwoSecondsLaterSoASec
     EXPECT_TRUE(Log::contains("displayWarning on \"PoliceCar\": hit by \"Bucket\""));
 }
 
-TEST_F(Demolition, ThePlayersMachineDrivingIntoTheTriggerLetsTheFirstThreeStonesFall) {
+TEST_F(ExplosiveDemolition, ThePlayersMachineDrivingIntoTheTriggerLetsTheFirstThreeStonesFall) {
     std::vector<GameObject*> rocks;
     for (int i = 0; i < 4; ++i) {
         GameObject* rock = stone("Rock" + std::to_string(i), site + Vec3{float(i) * 2, 6, 8});
@@ -240,7 +240,7 @@ TEST_F(Demolition, ThePlayersMachineDrivingIntoTheTriggerLetsTheFirstThreeStones
     EXPECT_TRUE(rocks[3]->getComponent<RigidBody>()->isKinematic()) << "only three fall";
 }
 
-TEST_F(Demolition, StonesMissingOrWithoutABodyAreReportedAndTheOthersStillFall) {
+TEST_F(ExplosiveDemolition, StonesMissingOrWithoutABodyAreReportedAndTheOthersStillFall) {
     GameObject* rock = stone("Rock", site + Vec3{0, 6, 8});
     GameObject* bare = root("Bare");
     GameObject* zone = root("StoneTrigger");
@@ -255,7 +255,7 @@ TEST_F(Demolition, StonesMissingOrWithoutABodyAreReportedAndTheOthersStillFall) 
     EXPECT_TRUE(Log::contains("triggerStone on \"StoneTrigger\": SnowStone[2] is not set"));
 }
 
-TEST_F(Demolition, TwoSecondsInTheBridgesFirstPartIsSwitchedOff) {
+TEST_F(ExplosiveDemolition, TwoSecondsInTheBridgesFirstPartIsSwitchedOff) {
     GameObject* bridge = root("Bridge");
     bridge->setTag("bridge");
     GameObject* unbuilt = child(bridge, "Deck");
@@ -277,7 +277,7 @@ TEST_F(Demolition, TwoSecondsInTheBridgesFirstPartIsSwitchedOff) {
     EXPECT_TRUE(Log::contains("the bridge \"BareBridge\" has no child to switch off"));
 }
 
-TEST_F(Demolition, TheHookIsLoggedOnTheSideOfTheLoadItHangsOnAlongX) {
+TEST_F(ExplosiveDemolition, TheHookIsLoggedOnTheSideOfTheLoadItHangsOnAlongX) {
     GameObject* hook = root("Hook");
     GameObject* load = root("Load");
     auto* aid = root("Aid")->addComponent<distanceDirection>();
