@@ -56,16 +56,37 @@ struct ColliderRecord;
 
 using PairKey = std::pair<unsigned long long, unsigned long long>;  // collider serials, lower first
 
-// A transform as it was when last looked at. One without a parent whose count of changes is the
-// same has the same world pose, scale and (no) parent: the watch over bodies and colliders that
-// nothing moved then costs one read.
+// A transform as it was when last looked at, with the parents above it. When its count of changes
+// and each parent's are the same, and the parents are the same objects, its world pose, scale and
+// chain of parents are as they were: the watch over bodies and colliders that nothing moved then
+// costs a few reads, with no pose worked out. (A parent's count goes up when it gets a new parent
+// itself, so a chain cut or joined higher up shows too.) Chains deeper than `depth` parents are
+// always looked at again.
 struct TransformSeen {
+    static constexpr int depth = 4;
     std::uint32_t changes = 0;
-    bool asRoot = false;
-    bool unchanged(const Transform& t) const { return asRoot && t.changes() == changes; }
+    std::uint8_t parents = 0;
+    bool noted = false;
+    std::uint32_t parentChanges[depth] = {};
+    const Transform* parent[depth] = {};
+
+    bool unchanged(const Transform& t) const {
+        if (!noted || t.changes() != changes) return false;
+        const Transform* p = t.parent();
+        for (int i = 0; i < parents; ++i, p = p->parent())
+            if (p != parent[i] || p->changes() != parentChanges[i]) return false;
+        return p == nullptr;
+    }
     void note(const Transform& t) {
         changes = t.changes();
-        asRoot = !t.parent();
+        int n = 0;
+        const Transform* p = t.parent();
+        for (; p && n < depth; ++n, p = p->parent()) {
+            parent[n] = p;
+            parentChanges[n] = p->changes();
+        }
+        parents = std::uint8_t(n);
+        noted = p == nullptr;  // deeper than depth: never taken as unchanged
     }
 };
 
