@@ -37,6 +37,11 @@ void PhysicsWorld::Impl::sync() {
     updateJoints();
     updateVehicles();
     retired.clear();
+    // Bodies come and go, and become compounds, only here: the step's watch over compound children
+    // then passes over the rest without reading them.
+    compoundBodies.clear();
+    for (auto& b : bodies)
+        if (b->compound) compoundBodies.push_back(b.get());
 }
 
 // Notices what scripts did to transforms since the last step: re-parenting, scale changes,
@@ -79,9 +84,8 @@ void PhysicsWorld::Impl::watchTransforms() {
         }
         r.posed.note(*r.transform);
     }
-    for (auto& bp : bodies) {
+    for (BodyRecord* bp : compoundBodies) {
         BodyRecord& b = *bp;
-        if (!b.compound) continue;
         Vec3 bp0;
         Quat bq0;
         bodyFrame(b, bp0, bq0);
@@ -162,7 +166,8 @@ void PhysicsWorld::Impl::applyBodyRequests() {
             }
             if (!rb.requests_) {
                 wasActive[i] = bt.isActive();
-                b.velocityBefore = fromBt(bt.getLinearVelocity());
+                // Asleep through the last step, and nothing asked of it since: it has not moved.
+                if (b.quietAt != steps || wasActive[i]) b.velocityBefore = fromBt(bt.getLinearVelocity());
                 continue;
             }
             bool push = false;
