@@ -301,6 +301,7 @@ struct [[gnu::visibility("hidden")]] PhysicsWorld::Impl {
     std::vector<char> wasActive;
     bool structureDirty = false;
     long long steps = 0;
+    long long standAloneDisturbedAt = -1;  // the last step whose start (re)built or moved a stand-alone object
     // While a hook runs, exits caused by its handler wait until that hook has reached everyone.
     int delivering = 0;
     std::vector<HookEvent> deferredExits;
