@@ -16,9 +16,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <vector>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/game_setup.h"
 #include "platform/prefs.h"

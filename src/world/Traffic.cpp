@@ -111,7 +111,8 @@ void Traffic::lookForObstacles() {
     if (!nose) return;  // no look-ahead: the driver is left as it is
     // Through trigger volumes: a machine's detecting volume reaches past its body, and a car that
     // took it for the nearest thing ahead would drive on into the machine.
-    auto hit = raycast(nose->position(), nose->forward(), lookAhead, PhysicsWorld::defaultRaycastLayers, TriggerQuery::Ignore);
+    auto hit =
+        raycast(nose->position(), nose->forward(), lookAhead, PhysicsWorld::defaultRaycastLayers, TriggerQuery::Ignore);
     bool blocked = hit && hit->gameObject && taggedToStopFor(*hit->gameObject);
     Transform* driver = AI.get();
     if (!driver) {

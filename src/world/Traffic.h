@@ -38,7 +38,7 @@ public:
 private:
     void chooseStride();
 
-    float fixedTime_ = 0;  // game time at the last physics step
+    float fixedTime_ = 0;   // game time at the last physics step
     Ref<PathMover> mover_;  // the driver's
     int stride_ = 1, phase_ = 0;
     bool reportedDriver_ = false, reportedWheels_ = false;

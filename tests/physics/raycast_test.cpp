@@ -89,8 +89,6 @@ TEST_F(Rays, ShortcutUsesTheCurrentRuntimesWorld) {
     EXPECT_EQ(hit->gameObject->name(), "wall");
 }
 
-
-
 // A static collider deep in a hierarchy is found where it is after a script changes anything above
 // it: a grandparent moved, turned, scaled or given a new parent; also past the depth up to which
 // the world remembers a chain, and after a step in which nothing moved.
@@ -102,11 +100,26 @@ TEST_F(Rays, NestedStaticColliderFollowsChangesAnywhereAboveIt) {
         Vec3 expected;  // the top of the unit box, where a ray straight down finds it
     };
     const Case cases[] = {
-        {"moved", 2, [](Transform& t, Transform&) { t.setPosition({5, 0, 0}); }, {8, 0.5f, 0}},
+        {"moved",
+         2,
+         [](Transform& t, Transform&) {
+             t.setPosition({5, 0, 0});
+         },
+         {8, 0.5f, 0}},
         {"turned", 2, [](Transform& t, Transform&) { t.setRotation(Quat::euler(0, 0, 90)); }, {0, 3.5f, 0}},
-        {"scaled", 2, [](Transform& t, Transform&) { t.setLocalScale({1, 3, 1}); }, {3, 1.5f, 0}},
+        {"scaled",
+         2,
+         [](Transform& t, Transform&) {
+             t.setLocalScale({1, 3, 1});
+         },
+         {3, 1.5f, 0}},
         {"new parent", 2, [](Transform& t, Transform& e) { t.setParent(&e, false); }, {-4, 0.5f, 0}},
-        {"moved, deep", 6, [](Transform& t, Transform&) { t.setPosition({0, 0, 4}); }, {3, 0.5f, 4}},
+        {"moved, deep",
+         6,
+         [](Transform& t, Transform&) {
+             t.setPosition({0, 0, 4});
+         },
+         {3, 0.5f, 4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
