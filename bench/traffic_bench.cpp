@@ -3,16 +3,22 @@
 // town's traffic system removed right after the load, in the same run. Each iteration loads the
 // level twice (traffic on, then off), lets it settle for a second, and times the frames of each;
 // reported: milliseconds a frame each way, their ratio (traffic over none), and the microseconds
-// a frame the traffic adds per car.
+// a frame the traffic adds per car, each the median over blocks of 20 frames of the thread's own
+// processor time (the machine may be shared: a block another process got in the way of is shrugged
+// off). Also how many cars are looked after every frame, every second and every fourth (the far
+// ones, see docs/world.md).
 // GW_BENCH_QUICK=1 times five frames a case (CI checks it runs).
 //
 //   build/bench_traffic_bench
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/game_setup.h"
 #include "platform/prefs.h"
@@ -20,6 +26,7 @@
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "platform/ui/ui_button.h"
+#include "world/Traffic.h"
 
 namespace gw {
 namespace {
@@ -35,19 +42,33 @@ GameObject* trafficSystem(Runtime& rt) {
     return nullptr;
 }
 
-// Loads the level, with or without the traffic, and returns the seconds its frames took.
-double timeLevel(Runtime& rt, bool withTraffic, int frames, std::string& error) {
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+constexpr int block = 20;
+
+struct Strides {
+    int every = 0, second = 0, fourth = 0;
+};
+
+// Loads the level, with or without the traffic, and adds the seconds a frame took in each block of
+// its frames to `blocks`.
+void timeLevel(Runtime& rt, bool withTraffic, int frames, std::vector<double>& blocks, Strides& strides,
+               std::string& error) {
     Prefs::setInt("gameMode", 2);
     if (!rt.scenes().loadScene(9)) {
         error = "road level 1 does not load";
-        return 0;
+        return;
     }
     rt.runFrames(2, frameTime);  // the town is loaded now, and the last level's is gone
     GameObject* traffic = trafficSystem(rt);
     if (!traffic) {
         error = "the town has no TrafficSystem";
         for (Scene* sc : rt.loadedScenes()) error += " [" + sc->name() + "]";
-        return 0;
+        return;
     }
     if (!withTraffic) rt.destroyImmediate(traffic);
     // As a player starts it: past the loading screen, the summary closed, the engine started, so
@@ -61,11 +82,26 @@ double timeLevel(Runtime& rt, bool withTraffic, int frames, std::string& error) 
     rt.runFrames(60, frameTime);
     if (Time::timeScale() <= 0) {
         error = "the level is not in play";
-        return 0;
+        return;
     }
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i) rt.frame(frameTime);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (int done = 0; done < frames; done += block) {
+        int n = std::min(block, frames - done);
+        double start = threadSeconds();
+        for (int i = 0; i < n; ++i) rt.frame(frameTime);
+        blocks.push_back((threadSeconds() - start) / n);
+    }
+    if (!withTraffic) return;
+    strides = {};
+    for (Traffic* car : rt.findObjectsOfType<Traffic>()) {
+        int s = car->frameStride();
+        (s == 1 ? strides.every : s == 2 ? strides.second : strides.fourth)++;
+    }
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+    return v[v.size() / 2];
 }
 
 void BM_RoadLevelFrameWithAndWithoutTraffic(benchmark::State& state) {
@@ -79,22 +115,24 @@ void BM_RoadLevelFrameWithAndWithoutTraffic(benchmark::State& state) {
     }
     Runtime& rt = game->runtime();
     const int frames = framesPerCase();
-    double with = 0, without = 0;
-    int rounds = 0;
+    std::vector<double> withBlocks, withoutBlocks;
+    Strides strides;
     for (auto _ : state) {
-        with += timeLevel(rt, true, frames, error);
-        without += timeLevel(rt, false, frames, error);
+        timeLevel(rt, true, frames, withBlocks, strides, error);
+        timeLevel(rt, false, frames, withoutBlocks, strides, error);
         if (!error.empty()) {
             state.SkipWithError(error.c_str());
             return;
         }
-        ++rounds;
     }
-    const double n = double(rounds) * frames;
-    state.counters["traffic_ms"] = with / n * 1e3;
-    state.counters["none_ms"] = without / n * 1e3;
+    const double with = median(withBlocks), without = median(withoutBlocks);
+    state.counters["traffic_ms"] = with * 1e3;
+    state.counters["none_ms"] = without * 1e3;
     state.counters["ratio"] = without > 0 ? with / without : 0;
-    state.counters["us_per_car"] = (with - without) / n * 1e6 / 30;  // the helicopter counted in
+    state.counters["us_per_car"] = (with - without) * 1e6 / 30;  // the helicopter counted in
+    state.counters["cars_every_frame"] = strides.every;
+    state.counters["cars_every_2nd"] = strides.second;
+    state.counters["cars_every_4th"] = strides.fourth;
 }
 BENCHMARK(BM_RoadLevelFrameWithAndWithoutTraffic)->Unit(benchmark::kMillisecond)->Iterations(3);
 

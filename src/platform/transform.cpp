@@ -1,6 +1,7 @@
 #include "platform/transform.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/game_object.h"
 #include "platform/log.h"
@@ -9,6 +10,28 @@
 namespace gw {
 
 namespace {
+// The quaternion products of math.cpp, here where the compiler can inline them: the world pose of
+// a child is a walk up its parents, which the frame asks for thousands of times. A parent that is
+// not turned (the usual group object) costs no product; the arithmetic is otherwise the same, to
+// the bit.
+constexpr bool unturned(Quat q) { return q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1; }
+inline Quat times(Quat a, Quat o) {
+    return {a.w * o.x + a.x * o.w + a.y * o.z - a.z * o.y, a.w * o.y + a.y * o.w + a.z * o.x - a.x * o.z,
+            a.w * o.z + a.z * o.w + a.x * o.y - a.y * o.x, a.w * o.w - a.x * o.x - a.y * o.y - a.z * o.z};
+}
+inline Vec3 turn(Quat q, Vec3 v) {
+    if (unturned(q)) return v;
+    Vec3 u{q.x, q.y, q.z};
+    Vec3 t = Vec3::cross(u, v) * 2.0f;
+    return v + t * q.w + Vec3::cross(u, t);
+}
+inline Quat unit(Quat q) {
+    float len = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    if (len < 1e-12f) return Quat::identity();
+    return {q.x / len, q.y / len, q.z / len, q.w / len};
+}
+inline bool unscaled(Vec3 s) { return s.x == 1 && s.y == 1 && s.z == 1; }
+
 Vec3 safeDivide(Vec3 a, Vec3 b) {
     auto div = [](float x, float y) { return std::fabs(y) < 1e-12f ? 0.0f : x / y; };
     return {div(a.x, b.x), div(a.y, b.y), div(a.z, b.z)};
@@ -20,7 +43,11 @@ void Transform::setPosition(Vec3 p) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
     ++changes_;
 }
-Quat Transform::rotation() const { return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_; }
+Quat Transform::rotation() const {
+    if (!parent_) return localRotation_;
+    Quat up = parent_->rotation();
+    return unit(unturned(up) ? localRotation_ : times(up, localRotation_));
+}
 void Transform::setRotation(Quat q) {
     localRotation_ = (parent_ ? Quat::inverse(parent_->rotation()) * q : q).normalized();
     ++changes_;
@@ -57,7 +84,7 @@ void Transform::lookAt(Vec3 target, Vec3 worldUp) {
 // Level by level, each through its own scale, rotation and position: the lossy scale is only
 // right when no parent is scaled unevenly under a rotation.
 Vec3 Transform::transformPoint(Vec3 local) const {
-    Vec3 p = localPosition_ + localRotation_ * Vec3::scale(localScale_, local);
+    Vec3 p = localPosition_ + turn(localRotation_, unscaled(localScale_) ? local : Vec3::scale(localScale_, local));
     return parent_ ? parent_->transformPoint(p) : p;
 }
 Vec3 Transform::inverseTransformPoint(Vec3 world) const {

@@ -320,5 +320,27 @@ TEST_F(Body, ChangingAColliderSizeReshapesTheBody) {
     EXPECT_NEAR(rb->transform().position().y, 1.5f, 0.05f);
 }
 
+// A kinematic platform at rest, then lifted by a script: the crate that came to rest on it goes up
+// with it, and a ball dropped on it while it rests stops on it.
+TEST_F(Body, ACrateOnAKinematicPlatformAtRestGoesUpWithItAndABallStopsOnIt) {
+    GameObject* platform = box("platform", {0, 0, 0}, {6, 1, 6});
+    platform->addComponent<RigidBody>()->setKinematic(true);
+    RigidBody* crate = dynamicBox("crate", {0, 1.01f, 0});
+    seconds(4);  // the crate settles, and may fall asleep
+    EXPECT_NEAR(crate->transform().position().y, 1, 0.02f);
+    RigidBody* ball = box("ball", {2, 4, 2}, {0.5f, 0.5f, 0.5f})->addComponent<RigidBody>();
+    seconds(2);
+    EXPECT_NEAR(ball->transform().position().y, 0.75f, 0.05f) << "stopped on the resting platform";
+    for (int i = 0; i < 50; ++i) {  // one unit up over a second
+        Vec3 p = platform->transform().position();
+        platform->transform().setPosition(p + Vec3(0, 0.02f, 0));
+        steps(1);
+    }
+    seconds(0.5f);
+    EXPECT_NEAR(platform->transform().position().y, 1, 1e-4);
+    EXPECT_NEAR(crate->transform().position().y, 2, 0.05f) << "carried up";
+    EXPECT_NEAR(ball->transform().position().y, 1.75f, 0.05f) << "carried up";
+}
+
 }  // namespace
 }  // namespace gw::physics_test

@@ -372,5 +372,27 @@ TEST_F(Hooks, PairsOfSleepingBodiesGoOnUntilSomethingMoves) {
     }
 }
 
+// A kinematic body that stands still is passed over by the step; what it stands in must still be
+// heard: a zone switched on round it, and one it stood in all along.
+TEST_F(Hooks, AKinematicBodyStandingStillHearsAZoneSwitchedOnRoundItAndStaysInOne) {
+    GameObject* old = box("old", {0, 0, 0}, {3, 3, 3});
+    old->getComponent<Collider>()->setTrigger(true);
+    GameObject* probe = ball("probe", {0, 0, 0});
+    record(probe, "probe");
+    probe->addComponent<RigidBody>()->setKinematic(true);
+    steps(10);
+    EXPECT_EQ(count("probe:triggerEnter old"), 1);
+    GameObject* fresh = box("fresh", {0, 0, 0}, {2, 2, 2});
+    fresh->getComponent<Collider>()->setTrigger(true);
+    steps(5);
+    EXPECT_EQ(count("probe:triggerEnter fresh"), 1);
+    EXPECT_EQ(count("probe:triggerStay fresh"), 4);
+    EXPECT_EQ(count("probe:triggerStay old"), 14);
+    probe->transform().setPosition({10, 0, 0});
+    steps(1);
+    EXPECT_EQ(count("probe:triggerExit fresh"), 1);
+    EXPECT_EQ(count("probe:triggerExit old"), 1);
+}
+
 }  // namespace
 }  // namespace gw::physics_test

@@ -89,5 +89,65 @@ TEST_F(Rays, ShortcutUsesTheCurrentRuntimesWorld) {
     EXPECT_EQ(hit->gameObject->name(), "wall");
 }
 
+// A static collider deep in a hierarchy is found where it is after a script changes anything above
+// it: a grandparent moved, turned, scaled or given a new parent; also past the depth up to which
+// the world remembers a chain, and after a step in which nothing moved.
+TEST_F(Rays, NestedStaticColliderFollowsChangesAnywhereAboveIt) {
+    struct Case {
+        const char* name;
+        int depth;  // parents above the collider's object
+        void (*change)(Transform& top, Transform& elsewhere);
+        Vec3 expected;  // the top of the unit box, where a ray straight down finds it
+    };
+    const Case cases[] = {
+        {"moved",
+         2,
+         [](Transform& t, Transform&) {
+             t.setPosition({5, 0, 0});
+         },
+         {8, 0.5f, 0}},
+        {"turned", 2, [](Transform& t, Transform&) { t.setRotation(Quat::euler(0, 0, 90)); }, {0, 3.5f, 0}},
+        {"scaled",
+         2,
+         [](Transform& t, Transform&) {
+             t.setLocalScale({1, 3, 1});
+         },
+         {3, 1.5f, 0}},
+        {"new parent", 2, [](Transform& t, Transform& e) { t.setParent(&e, false); }, {-4, 0.5f, 0}},
+        {"moved, deep",
+         6,
+         [](Transform& t, Transform&) {
+             t.setPosition({0, 0, 4});
+         },
+         {3, 0.5f, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime local;
+        PhysicsWorld& w = PhysicsWorld::of(local);
+        GameObject* elsewhere = local.createObject("elsewhere");
+        elsewhere->transform().setPosition({-7, 0, 0});
+        GameObject* top = local.createObject("top");
+        Transform* parent = &top->transform();
+        for (int i = 1; i < c.depth; ++i) parent = &local.createObject("link", parent)->transform();
+        GameObject* crate = local.createObject("crate", parent);
+        crate->transform().setLocalPosition({3, 0, 0});
+        crate->addComponent<BoxCollider>();
+        local.runFrames(3, Time::fixedDeltaTime);  // settled: nothing moves for a couple of steps
+        c.change(top->transform(), elsewhere->transform());
+        local.runFrames(1, Time::fixedDeltaTime);
+        Vec3 from{c.expected.x, 10, c.expected.z};
+        auto hit = w.raycast(from, Vec3::down(), 20);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->gameObject, crate);
+        EXPECT_NEAR(hit->point.y, c.expected.y, 1e-3);
+        // And it stays found there once nothing changes any more.
+        local.runFrames(2, Time::fixedDeltaTime);
+        hit = w.raycast(from, Vec3::down(), 20);
+        ASSERT_TRUE(hit);
+        EXPECT_NEAR(hit->point.y, c.expected.y, 1e-3);
+    }
+}
+
 }  // namespace
 }  // namespace gw::physics_test

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/navigation/navigation_area.h"
+#include "platform/render_data/camera.h"
 #include "platform/scene_loader.h"
 #include "platform/splines/path_mover.h"
 #include "platform/splines/spline_path.h"
@@ -99,6 +100,17 @@ INSTANTIATE_TEST_SUITE_P(Tags, TrafficLookAhead,
                                            LookAhead{"obs", 3, true}, LookAhead{"traffic", 0.5f, true},
                                            LookAhead{"Untagged", 3, false}, LookAhead{"Car", 3, false}));
 
+TEST_F(TrafficCar, AVolumeInFrontOfTheMachineDoesNotHideItFromTheLookAhead) {
+    buildRoad(8);
+    float nose = find("TrafficCar/Nose")->transform().position().z;
+    block("Machine", {0, 0.75f, nose + 6.5f}, "Player");
+    // The machine's detecting volume (tagged as such, no stop tag) reaching out in front of it.
+    GameObject* volume = block("Detector", {0, 0.75f, nose + 3.5f}, "playerCollider");
+    volume->getComponent<BoxCollider>()->setTrigger(true);
+    steps(2);
+    EXPECT_FALSE(driver->activeSelf());
+}
+
 TEST_F(TrafficCar, ItStopsBehindAnObstacleAndGoesOnOnceItIsGone) {
     buildRoad(8);
     GameObject* cone = block("Cone", {0, 0.75f, 40}, "obs");
@@ -151,6 +163,58 @@ TEST_F(TrafficCar, WithoutItsNoseTheDriverIsLeftAsItIs) {
     driver->setActive(false);
     steps(3);
     EXPECT_FALSE(driver->activeSelf());
+}
+
+// --- far from every camera a car is looked after less often, and covers the same ground
+
+struct FarCar {
+    float cameraAway;  // units to the side of the road
+    int stride;        // it moves on one frame in this many
+};
+
+class TrafficFarFromTheCamera : public TrafficCar, public ::testing::WithParamInterface<FarCar> {
+protected:
+    void SetUp() override {
+        TrafficCar::SetUp();
+        buildRoad(8);
+        object("Camera", {GetParam().cameraAway, 2, 0})->addComponent<Camera>();
+    }
+};
+
+TEST_P(TrafficFarFromTheCamera, ItMovesOnEveryStrideFrameAndKeepsItsSpeed) {
+    const FarCar& c = GetParam();
+    constexpr float frame = 1.0f / 60.0f;
+    rt.runFrames(70, frame);  // the cars' list of cameras is made again once a second: this one is on it
+    EXPECT_EQ(car->getComponent<Traffic>()->frameStride(), c.stride);
+    float startZ = carZ(), lastZ = startZ;
+    int moves = 0;
+    constexpr int frames = 120;
+    for (int i = 0; i < frames; ++i) {
+        rt.runFrames(1, frame);
+        if (carZ() != lastZ) ++moves;
+        lastZ = carZ();
+    }
+    EXPECT_NEAR(moves, frames / c.stride, 1);
+    // Two seconds at 8 units a second, whatever the stride (up to the frames still owed).
+    EXPECT_NEAR(carZ() - startZ, 16, 8 * frame * c.stride);
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, TrafficFarFromTheCamera,
+                         ::testing::Values(FarCar{30, 1}, FarCar{170, 2}, FarCar{400, 4}));
+
+TEST_F(TrafficCar, FarFromTheCameraItStillStopsBehindAnObstacleAndGoesOn) {
+    buildRoad(8);
+    object("Camera", {400, 2, 0})->addComponent<Camera>();
+    GameObject* cone = block("Cone", {0, 0.75f, 40}, "obs");
+    rt.runFrames(6 * 60, 1.0f / 60.0f);
+    EXPECT_EQ(car->getComponent<Traffic>()->frameStride(), 4);
+    float stoppedAt = carZ();
+    EXPECT_FALSE(driver->activeSelf());
+    EXPECT_LT(stoppedAt + 2.1f, 40) << "it has not run into the obstacle";
+    cone->setActive(false);
+    rt.runFrames(60, 1.0f / 60.0f);
+    EXPECT_TRUE(driver->activeSelf());
+    EXPECT_NEAR(carZ(), stoppedAt + 8, 1) << "it drives on at its speed";
 }
 
 // --- the path-moved car that halts while the player's machine is in its volume

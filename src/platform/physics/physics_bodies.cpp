@@ -51,6 +51,7 @@ void PhysicsWorld::Impl::removeBody(RigidBody& rb, bool quietly) {
     rb.record_ = nullptr;
     rb.sleeping_ = false;
     auto it = std::find_if(bodies.begin(), bodies.end(), [r](auto& p) { return p.get() == r; });
+    std::erase(compoundBodies, r);
     if (it != bodies.end()) bodies.erase(it);
     // Colliders below may now belong to a body further up.
     if (!quietly) markSubtreeColliders(rb.gameObject());

@@ -181,32 +181,11 @@ void PhysicsWorld::Impl::deliver(const HookEvent& e) {
     }
 }
 
-// Asked for every touching pair every step: worked out only when components came or went.
-bool PhysicsWorld::Impl::listens(ColliderRecord* r) {
-    std::uint64_t now = Component::membershipChanges();
-    if (r->listensFor != now) {
-        r->listensFor = now;
-        r->listens = hasScripts(r->collider->gameObject()) ||
-                     (r->owner && !r->onOwnerObject && hasScripts(r->owner->body->gameObject()));
-    }
+bool PhysicsWorld::Impl::relisten(ColliderRecord* r) {
+    r->listensFor = Component::membershipChanges();
+    r->listens = hasScripts(r->collider->gameObject()) ||
+                 (r->owner && !r->onOwnerObject && hasScripts(r->owner->body->gameObject()));
     return r->listens;
-}
-
-bool PhysicsWorld::Impl::anyoneListens(const PairState& s) { return listens(s.a) || listens(s.b); }
-
-// Whether the collider's Bullet object sat still through the last step: asleep (or static)
-// from its start to its end, not rebuilt, not moved. Bullet neither tests nor updates the
-// contacts of two such objects, and neither can lose its broadphase pair: whatever touched
-// between them before the step still does, and the step need not look at their manifold.
-bool PhysicsWorld::Impl::quiet(const ColliderRecord* r) const {
-    if (!r->owner) return r->disturbedAt != steps;
-    return !r->trigger && r->owner->quietAt == steps;
-}
-
-bool PhysicsWorld::Impl::quiet(const btCollisionObject* o) const {
-    if (o->getUserIndex() == bodyTag) return static_cast<const BodyRecord*>(o->getUserPointer())->quietAt == steps;
-    if (o->getUserIndex() == colliderTag) return quiet(static_cast<const ColliderRecord*>(o->getUserPointer()));
-    return false;
 }
 
 // A manifold between two objects that sat still, of one pair nobody listens to: the pair

@@ -62,15 +62,21 @@ bool raySphere(const btVector3& from, const btVector3& to, btScalar radius, cons
 template <class Accept>
 void rayQuery(btCollisionWorld& world, const btVector3& from, const btVector3& to, const Accept& accept,
               std::vector<RayHitFound>& found) {
+    // The candidates' list is kept from one query to the next (the physics is for the main thread
+    // only, and a query makes none inside itself): a car's look-ahead or a wheel's ray then costs no
+    // allocation.
+    static std::vector<const btCollisionObject*> kept;
     struct Candidates final : btBroadphaseRayCallback {
-        std::vector<const btCollisionObject*> objects;
+        std::vector<const btCollisionObject*>* objects = nullptr;
         const Accept* accept = nullptr;
         bool process(const btBroadphaseProxy* proxy) override {
             auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            if ((*accept)(o)) objects.push_back(o);
+            if ((*accept)(o)) objects->push_back(o);
             return true;
         }
     } candidates;
+    kept.clear();
+    candidates.objects = &kept;
     candidates.accept = &accept;
     btVector3 dir = to - from;
     btScalar length = dir.length();
@@ -107,7 +113,7 @@ void rayQuery(btCollisionWorld& world, const btVector3& from, const btVector3& t
         }
         if (hit) found.push_back(RayHitFound{fraction, o, child, normal.normalized()});
     };
-    for (const btCollisionObject* o : candidates.objects) {
+    for (const btCollisionObject* o : kept) {
         const btCollisionShape* shape = o->getCollisionShape();
         const btTransform& at = o->getWorldTransform();
         if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
@@ -163,7 +169,8 @@ std::vector<RaycastHit> PhysicsWorld::Impl::cast(Vec3 origin, Vec3 direction, fl
         if (o->getUserIndex() != bodyTag && o->getUserIndex() != colliderTag) return false;
         return withTriggers || !standsForTrigger(o);
     };
-    std::vector<RayHitFound> found;
+    static std::vector<RayHitFound> found;  // kept between casts, as the candidates are
+    found.clear();
     rayQuery(world, from, to, accept, found);
     for (auto& f : found) {
         ColliderRecord* c = colliderAt(f.object, f.child);

@@ -302,7 +302,7 @@ void PhysicsWorld::Impl::buildStandAlone(ColliderRecord& r) {
     }
     o.setCollisionFlags(flags);
     colliderPose(*r.collider, r.scale, r.lastPos, r.lastRot);
-    r.disturbedAt = steps + 1;
+    r.disturbedAt = standAloneDisturbedAt = steps + 1;
     o.setWorldTransform(toBt(r.lastPos, r.lastRot));
     o.setInterpolationWorldTransform(o.getWorldTransform());
     world.addCollisionObject(&o, group, mask);

@@ -37,6 +37,11 @@ void PhysicsWorld::Impl::sync() {
     updateJoints();
     updateVehicles();
     retired.clear();
+    // Bodies come and go, and become compounds, only here: the step's watch over compound children
+    // then passes over the rest without reading them.
+    compoundBodies.clear();
+    for (auto& b : bodies)
+        if (b->compound) compoundBodies.push_back(b.get());
 }
 
 // Notices what scripts did to transforms since the last step: re-parenting, scale changes,
@@ -73,15 +78,14 @@ void PhysicsWorld::Impl::watchTransforms() {
             r.object->setWorldTransform(toBt(p, q));
             r.object->setInterpolationWorldTransform(r.object->getWorldTransform());
             world.updateSingleAabb(r.object.get());
-            r.disturbedAt = steps + 1;
+            r.disturbedAt = standAloneDisturbedAt = steps + 1;
             r.lastPos = p;
             r.lastRot = q;
         }
         r.posed.note(*r.transform);
     }
-    for (auto& bp : bodies) {
+    for (BodyRecord* bp : compoundBodies) {
         BodyRecord& b = *bp;
-        if (!b.compound) continue;
         Vec3 bp0;
         Quat bq0;
         bodyFrame(b, bp0, bq0);
@@ -150,6 +154,20 @@ void PhysicsWorld::Impl::applyBodyRequests() {
                 bt.setWorldTransform(target);
                 if (jump) bt.setInterpolationWorldTransform(target);
                 notePose(b, p, q);
+                if (bt.getActivationState() != DISABLE_DEACTIVATION) bt.forceActivationState(DISABLE_DEACTIVATION);
+            } else if (b.rebuiltAt == steps + 1 || standAloneDisturbedAt == steps + 1) {
+                // New, or a static collider or trigger came or moved: awake for this step, so that
+                // Bullet finds what it stands in.
+                if (bt.getActivationState() != DISABLE_DEACTIVATION) bt.forceActivationState(DISABLE_DEACTIVATION);
+            } else if (bt.getActivationState() != ISLAND_SLEEPING) {
+                // Standing still since a step that found what it touches: asleep to Bullet, which
+                // then passes it over (its box, its motion) as it does a static collider. Its contacts
+                // stay as that step left them, and a body touching it or held by it is solved as
+                // before; a body moving against it wakes nothing but is met as by a wall.
+                bt.setLinearVelocity(btVector3(0, 0, 0));
+                bt.setAngularVelocity(btVector3(0, 0, 0));
+                bt.setInterpolationWorldTransform(bt.getWorldTransform());
+                bt.forceActivationState(ISLAND_SLEEPING);
             }
         } else {
             if (moved) {
@@ -162,7 +180,8 @@ void PhysicsWorld::Impl::applyBodyRequests() {
             }
             if (!rb.requests_) {
                 wasActive[i] = bt.isActive();
-                b.velocityBefore = fromBt(bt.getLinearVelocity());
+                // Asleep through the last step, and nothing asked of it since: it has not moved.
+                if (b.quietAt != steps || wasActive[i]) b.velocityBefore = fromBt(bt.getLinearVelocity());
                 continue;
             }
             bool push = false;

@@ -56,16 +56,38 @@ struct ColliderRecord;
 
 using PairKey = std::pair<unsigned long long, unsigned long long>;  // collider serials, lower first
 
-// A transform as it was when last looked at. One without a parent whose count of changes is the
-// same has the same world pose, scale and (no) parent: the watch over bodies and colliders that
-// nothing moved then costs one read.
+// A transform as it was when last looked at, with the parents above it. When its count of changes
+// and each parent's are the same, and the parents are the same objects, its world pose, scale and
+// chain of parents are as they were: the watch over bodies and colliders that nothing moved then
+// costs a few reads, with no pose worked out. (A parent's count goes up when it gets a new parent
+// itself, so a chain cut or joined higher up shows too.) Chains deeper than `depth` parents are
+// always looked at again.
 struct TransformSeen {
+    static constexpr int depth = 4;
+    struct Link {
+        const Transform* parent;
+        std::uint32_t changes;
+    };
     std::uint32_t changes = 0;
-    bool asRoot = false;
-    bool unchanged(const Transform& t) const { return asRoot && t.changes() == changes; }
+    std::uint8_t parents = 0;
+    bool noted = false;
+    std::unique_ptr<Link[]> links;  // the parents, only for a transform that has some
+
+    bool unchanged(const Transform& t) const {
+        if (!noted || t.changes() != changes) return false;
+        const Transform* p = t.parent();
+        for (int i = 0; i < parents; ++i, p = p->parent())
+            if (p != links[size_t(i)].parent || p->changes() != links[size_t(i)].changes) return false;
+        return p == nullptr;
+    }
     void note(const Transform& t) {
         changes = t.changes();
-        asRoot = !t.parent();
+        int n = 0;
+        const Transform* p = t.parent();
+        if (p && !links) links = std::make_unique<Link[]>(depth);
+        for (; p && n < depth; ++n, p = p->parent()) links[size_t(n)] = {p, p->changes()};
+        parents = std::uint8_t(n);
+        noted = p == nullptr;  // deeper than depth: never taken as unchanged
     }
 };
 
@@ -92,18 +114,18 @@ struct PairState {
 // do touches as little memory as it can.
 struct ColliderRecord {
     Transform* transform = nullptr;  // the collider's object's
-    TransformSeen watched;           // by the check for new parents and scales
     bool trigger = false;            // as built
     bool objectInWorld = false;
     bool onOwnerObject = false;
     bool listens = false;
+    int pairs = 0;                // touching pairs it is part of
     BodyRecord* owner = nullptr;  // null: static
-    unsigned long long serial = 0;
     // Whether a script on its object (or its body's) may hear hooks, as of the count of component
     // changes in `listensFor`; worked out again when components come or go, or the owner changes.
     std::uint64_t listensFor = ~std::uint64_t(0);
     long long disturbedAt = -1;  // a step whose start (re)built or moved its stand-alone object
-    int pairs = 0;               // touching pairs it is part of
+    unsigned long long serial = 0;
+    TransformSeen watched;  // by the check for new parents and scales (its head ends the first line)
     std::vector<PairState> pairsHeld;
     Collider* collider = nullptr;
     PhysicsWorld::Impl* world = nullptr;
@@ -126,12 +148,12 @@ struct ColliderRecord {
 struct BodyRecord {
     bool inWorld = false;
     bool builtKinematic = false;
-    TransformSeen posed;       // when lastPos and lastRot were last written or taken over
     long long quietAt = -1;    // a step it slept through, from start to end, untouched
     long long rebuiltAt = -1;  // a step whose start (re)made its Bullet body
     RigidBody* body = nullptr;
     Transform* transform = nullptr;  // the body's object's
     std::unique_ptr<btRigidBody> bt;
+    TransformSeen posed;  // when lastPos and lastRot were last written or taken over
     std::unique_ptr<btCompoundShape> compound;
     ColliderRecord* single = nullptr;  // the one solid collider, when it is the body's shape itself
     Vec3 velocityBefore;               // at the start of the last step: what a new contact hit with
@@ -267,6 +289,7 @@ struct [[gnu::visibility("hidden")]] PhysicsWorld::Impl {
     Vec3 gravity{0, -9.81f, 0};
     unsigned long long nextSerial = 1;
     std::vector<std::unique_ptr<BodyRecord>> bodies;         // in the order they joined
+    std::vector<BodyRecord*> compoundBodies;                 // those of several colliders, as of the last sync
     std::vector<std::unique_ptr<ColliderRecord>> colliders;  // likewise
     std::vector<std::unique_ptr<JointRecord>> joints;
     std::vector<std::unique_ptr<VehicleRecord>> vehicles;
@@ -278,6 +301,7 @@ struct [[gnu::visibility("hidden")]] PhysicsWorld::Impl {
     std::vector<char> wasActive;
     bool structureDirty = false;
     long long steps = 0;
+    long long standAloneDisturbedAt = -1;  // the last step whose start (re)built or moved a stand-alone object
     // While a hook runs, exits caused by its handler wait until that hook has reached everyone.
     int delivering = 0;
     std::vector<HookEvent> deferredExits;
@@ -439,10 +463,26 @@ struct [[gnu::visibility("hidden")]] PhysicsWorld::Impl {
     static void callHook(Script & s, const HookEvent& e, Collider& other, Collision* collision);
     void deliverSide(const HookEvent& e, const Side& self, const Side& other, bool selfIsFirst);
     void deliver(const HookEvent& e);
-    static bool listens(ColliderRecord * r);
-    static bool anyoneListens(const PairState& s);
-    bool quiet(const ColliderRecord* r) const;
-    bool quiet(const btCollisionObject* o) const;
+    // Asked for every touching pair every step: inline, and worked out again (relisten) only when
+    // components came or went.
+    static bool listens(ColliderRecord* r) {
+        return r->listensFor == Component::membershipChanges() ? r->listens : relisten(r);
+    }
+    static bool relisten(ColliderRecord * r);
+    static bool anyoneListens(const PairState& s) { return listens(s.a) || listens(s.b); }
+    // Whether the collider's Bullet object sat still through the last step: asleep (or static)
+    // from its start to its end, not rebuilt, not moved. Bullet neither tests nor updates the
+    // contacts of two such objects, and neither can lose its broadphase pair: whatever touched
+    // between them before the step still does, and the step need not look at their manifold.
+    bool quiet(const ColliderRecord* r) const {
+        if (!r->owner) return r->disturbedAt != steps;
+        return !r->trigger && r->owner->quietAt == steps;
+    }
+    bool quiet(const btCollisionObject* o) const {
+        if (o->getUserIndex() == bodyTag) return static_cast<const BodyRecord*>(o->getUserPointer())->quietAt == steps;
+        if (o->getUserIndex() == colliderTag) return quiet(static_cast<const ColliderRecord*>(o->getUserPointer()));
+        return false;
+    }
     bool carriesOnUnheard(const btCollisionObject* o0, const btCollisionObject* o1, const ColliderRecord* c0,
                           const ColliderRecord* c1) const;
     void gatherAndDeliver();

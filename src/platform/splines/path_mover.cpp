@@ -24,7 +24,8 @@ public:
     int order() const override { return 95; }
     void afterUpdate() override {
         float dt = Time::deltaTime();
-        movers_.step([dt](PathMover& m) { m.advance(dt); });
+        long long frame = Time::frameCount();
+        movers_.step([dt, frame](PathMover& m) { m.frameTick(dt, frame); });
     }
 
 private:
@@ -135,7 +136,21 @@ void PathMover::advance(float dt) {
     if (hitEnd) reachedEnd.invoke();
 }
 
+void PathMover::setFrameStride(int frames, int phase) {
+    stride_ = std::max(1, frames);
+    phase_ = ((phase % stride_) + stride_) % stride_;
+}
+
+void PathMover::frameTick(float dt, long long frame) {
+    owed_ += dt;
+    if (stride_ > 1 && (frame + phase_) % stride_ != 0) return;
+    float due = owed_;
+    owed_ = 0;
+    advance(due);
+}
+
 void PathMover::onEnable() {
+    owed_ = 0;  // it stood while it was off: nothing to make up
     PathMoverSystem::of(runtime()).add(this);
     if (moveOnStart && !startedOnce_) startMoving();
     place();

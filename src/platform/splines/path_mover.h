@@ -49,10 +49,18 @@ public:
     float progress() const;                       // 0 at the start, 1 at the end
     int direction() const { return direction_; }  // +1 forwards, -1 on the way back of a ping-pong
 
+    // Moves only on every `frames`-th frame (those whose count plus `phase` it divides), each time
+    // by all the time gone since it last moved: a mover far from any view costs a fraction and
+    // still covers the same ground. 1, the default, is every frame.
+    void setFrameStride(int frames, int phase = 0);
+    int frameStride() const { return stride_; }
+
     void onEnable() override;
     void onDisable() override;
-    // One frame of travel; the path movers' system calls it.
+    // Travel by deltaTime; the path movers' system calls it on the frames the stride gives.
     void advance(float deltaTime);
+    // One frame of the system: time owed, and travel when the frame is due.
+    void frameTick(float deltaTime, long long frame);
 
     static void describe(Describe<PathMover>& d);
 
@@ -67,6 +75,8 @@ private:
     double resumeAt_ = -1;  // game time of a timed pause's end; < 0 for none
     bool startedOnce_ = false;
     bool reportedNoPath_ = false;
+    int stride_ = 1, phase_ = 0;
+    float owed_ = 0;  // game time since it last moved, on a stride
 };
 
 }  // namespace gw
