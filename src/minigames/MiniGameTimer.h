@@ -1,6 +1,7 @@
 #pragma once
-// A mini game's clock: while the level is in play it counts down from the time limit and shows the
-// time left ("0:42"); at zero the level fails, with the reason given in the failed dialogue.
+// A level's clock (the parking mini games', a timed career level's): while the level is in play it
+// counts down from the time limit and shows the time left ("0:42"); at zero the level fails, with
+// the reason given in the failed dialogue.
 // It stands still before the engine starts, while paused and after the level has ended.
 #include <string>
 
