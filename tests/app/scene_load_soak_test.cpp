@@ -51,7 +51,9 @@ TEST(SceneLoadSoak, ThousandsOfLoadsKeepNothingForGood) {
     };
     for (int i = 0; i < 300; ++i) load(i);  // everything made once (caches, pools) is made by now
     Kept before = kept();
-    const int loads = 1500;
+    // A whole number of rounds, so that the same scene is loaded when both counts are taken.
+    const int rounds = int(scenes.size());
+    const int loads = 1500 - 1500 % rounds;
     for (int i = 0; i < loads; ++i) load(i);
     Kept after = kept();
     size_t recorded = 0;
