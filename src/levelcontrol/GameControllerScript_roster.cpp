@@ -304,7 +304,7 @@ void GameControllerScript::freeRoamPlayerSelection(int vehicleNumber) {
             useSecondCamera(true, false);
         setActive(vehicleSelectionPanel, "vehicleSelectionPanel", false);
         for (int i : {7, 5, 9}) setSlotActive(controls, i, "controls", true);
-        hideControlsTheMachineReplaces(vehicleNumber);
+        hideDrivingControlsForTheCrane(vehicleNumber);
     }
     previousVehicleNumber = vehicleNumber;
     // What the menu shows as free roam's progress: the machines tried.

@@ -91,8 +91,7 @@ void GameControllerScript::showVehicleControls(bool startEngine) {
         // The free-roam choice already started the engine.
         if (vehicleNumberFreeRoam != 5 && vehicleNumberFreeRoam != 7)
             setSlotActive(controllerPanels, vehicleNumberFreeRoam, "controllerPanels", true);
-        // As in a level: the wheelbarrow's and the crane's own controls would lie under the level's.
-        hideControlsTheMachineReplaces(vehicleNumberFreeRoam);
+        hideDrivingControlsForTheCrane(vehicleNumberFreeRoam);
         return;
     }
     if (startEngine)
@@ -101,6 +100,10 @@ void GameControllerScript::showVehicleControls(bool startEngine) {
     if (code < 0) return;
     if (code != 7 && code != 8) setSlotActive(controllerPanels, code, "controllerPanels", true);
     hideControlsTheMachineReplaces(code);
+}
+
+void GameControllerScript::hideDrivingControlsForTheCrane(int vehicleNumber) {
+    if (vehicleNumber == 3) setSlotActive(controls, 7, "controls", false);
 }
 
 void GameControllerScript::hideControlsTheMachineReplaces(int code) {

@@ -228,9 +228,8 @@ TEST_F(VehicleRoster, FreeRoamChoosesAndSwitchesVehicles) {
     EXPECT_FALSE(lv.cameraObj->activeSelf());
     EXPECT_TRUE(lv.secondCamera->activeSelf());
     EXPECT_TRUE(follows(lv.secondCamera));
-    // As in a level, the wheelbarrow goes without the level's driving controls, speedometer and
-    // speed text: its own controls lie where they would be.
-    for (int slot : {5, 7, 9}) EXPECT_FALSE(lv.controls[size_t(slot)]->activeSelf()) << slot;
+    // Pushed with the level's pedals: free roam gives the wheelbarrow no controls of its own to drive with.
+    for (int slot : {5, 7, 9}) EXPECT_TRUE(lv.controls[size_t(slot)]->activeSelf()) << slot;
 
     // 5 and 7 have no panel here.
     lv.game->freeRoamPlayerSelection(7);
