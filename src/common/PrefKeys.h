@@ -29,6 +29,8 @@ inline constexpr std::string_view LevelsClearedPuzzleParking = "LevelsClearedPuz
 inline constexpr std::string_view Score = "Score";
 inline constexpr std::string_view Cash = "Cash";
 inline constexpr std::string_view gameRated = "gameRated";
+// The machines chosen in free roam, one bit per vehicle number (common/FreeRoamMachines.h).
+inline constexpr std::string_view FreeRoamMachinesTried = "FreeRoamMachinesTried";
 // Stars of a legacy level: "1levelStars" ... "15levelStars".
 inline std::string levelStars(int levelNumber) { return std::to_string(levelNumber) + "levelStars"; }
 

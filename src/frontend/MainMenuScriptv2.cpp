@@ -341,6 +341,7 @@ void MainMenuScriptv2::describe(Describe<MainMenuScriptv2>& d) {
     d.field("slideParkingTotalLevels", &MainMenuScriptv2::slideParkingTotalLevels);
     d.field("puzzleParkingTotalLevels", &MainMenuScriptv2::puzzleParkingTotalLevels);
     d.field("freeRoamLevelNum", &MainMenuScriptv2::freeRoamLevelNum);
+    d.field("freeRoamMachinesTotal", &MainMenuScriptv2::freeRoamMachinesTotal);
     d.field("slideParkingModeNumber", &MainMenuScriptv2::slideParkingModeNumber);
     d.field("slingModeNumber", &MainMenuScriptv2::slingModeNumber);
     d.field("puzzleParkingModeNumber", &MainMenuScriptv2::puzzleParkingModeNumber);

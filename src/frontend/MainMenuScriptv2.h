@@ -10,6 +10,7 @@
 //   MainMenuScriptv2_selection.cpp  modes, levels, progress texts, the level list and the load
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
@@ -54,6 +55,8 @@ public:
         puzzleParkingTotalLevels = 0;
     // Build indices of the modes that are one scene each.
     int freeRoamLevelNum = 0, slideParkingModeNumber = 0, slingModeNumber = 0, puzzleParkingModeNumber = 0;
+    // How many machines free roam offers: its progress is the share of them tried.
+    int freeRoamMachinesTotal = 0;
     // The mode buttons, each carrying a modeContainer.
     Ref<GameObject> bridgeMode, houseMode, roadMode, policeStationMode, excavatorMode, freeRoamMode;
     // One entry per level, in level order, each a child of its level's button.
@@ -108,6 +111,9 @@ private:
     Routine levelTransitionLoading(int levelTransitionTextCounter, int maxIterations);
 
     void startPanelTransition(MainMenuState target);
+    // A mode button's two texts: the share done and the count, headed by the count's word.
+    void showProgress(GameObject* container, float percentage, int done, int total, std::string_view countKey,
+                      const char* countWord);
     void firstLaunchChecks();
     loadingContainer* loadingHolder() const;
     // Switches a screen, or logs which field the scene left empty.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analytics/CustomAnalytics.h"
+#include "common/FreeRoamMachines.h"
 #include "common/PrefKeys.h"
 #include "frontend/MainMenuScriptv2.h"
 #include "frontend/loadingContainer.h"
@@ -123,19 +124,24 @@ std::string progressWord(std::string_view key, const char* english) {
 }  // namespace
 
 void MainMenuScriptv2::displayModeProgress(GameObject* container, int totalLevels, int LevelsCleared) {
+    showProgress(container, percentageCalculator(totalLevels, LevelsCleared), LevelsCleared, totalLevels,
+                 "progress.levels", "LEVELS");
+}
+
+void MainMenuScriptv2::showProgress(GameObject* container, float percentage, int done, int total,
+                                    std::string_view countKey, const char* countWord) {
     modeContainer* texts = container ? container->getComponent<modeContainer>() : nullptr;
     if (!texts) {
         Log::error("MainMenuScriptv2 on \"" + gameObject().path() + "\": a mode button " +
                    (container ? "(\"" + container->path() + "\") has no modeContainer" : "is not set in the scene"));
         return;
     }
-    float percentage = percentageCalculator(totalLevels, LevelsCleared);
     if (texts->progressPercentage)
         texts->progressPercentage->setText(progressWord("progress.progress", "PROGRESS") + "   " +
                                            shortestText(percentage) + " %");
     if (texts->progressLevelCount)
-        texts->progressLevelCount->setText(progressWord("progress.levels", "LEVELS") + "   " +
-                                           std::to_string(LevelsCleared) + "/" + std::to_string(totalLevels));
+        texts->progressLevelCount->setText(progressWord(countKey, countWord) + "   " + std::to_string(done) + "/" +
+                                           std::to_string(total));
 }
 
 void MainMenuScriptv2::initializeModeProgression() {
@@ -147,7 +153,17 @@ void MainMenuScriptv2::initializeModeProgression() {
                         cleared(PrefKeys::LevelsClearedPoliceStation));
     displayModeProgress(excavatorMode.get(), excavatorConstructionTotalLevels,
                         cleared(PrefKeys::LevelsClearedExcavator));
-    displayModeProgress(freeRoamMode.get(), 1, 0);
+
+    // Free roam has no levels: its progress is the share of its machines tried.
+    int machines = freeRoamMachinesTotal;
+    if (machines < 1) {
+        Log::error("MainMenuScriptv2 on \"" + gameObject().path() +
+                   "\": freeRoamMachinesTotal is not set in the scene; free roam shows no machines tried");
+        machines = 0;
+    }
+    int tried = freeRoamMachines::triedCount(Prefs::getInt(PrefKeys::FreeRoamMachinesTried), machines);
+    showProgress(freeRoamMode.get(), machines > 0 ? percentageCalculator(machines, tried) : 0, tried, machines,
+                 "progress.machines", "MACHINES");
 }
 
 // ---------------------------------------------------------------- level screens

@@ -182,6 +182,12 @@ private:
     // Steps 4 and 5 of the engine start without the engine: the vehicle's panel and the slots it
     // hides. Shared by the engine button and the pause dialogue's resume.
     void showVehicleControls(bool startEngine);
+    // The level's driving controls, speedometer and speed text off where the machine has its own:
+    // the wheelbarrow and the mixer (all three), the crane (its own driving buttons).
+    void hideControlsTheMachineReplaces(int code);
+    // Free roam drives every machine with the level's driving controls but the crane, which has
+    // driving buttons of its own.
+    void hideDrivingControlsForTheCrane(int vehicleNumber);
     void showVehicleControlsPauseMenu() const;
     void applyControlScheme(int scheme) const;
     // Hand-over helpers.

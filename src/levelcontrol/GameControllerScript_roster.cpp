@@ -2,6 +2,7 @@
 // the control schemes, the two cameras, and the free-roam choice.
 #include <string>
 
+#include "common/FreeRoamMachines.h"
 #include "common/PrefKeys.h"
 #include "common/support.h"
 #include "levelcontrol/GameControllerScript.h"
@@ -306,8 +307,13 @@ void GameControllerScript::freeRoamPlayerSelection(int vehicleNumber) {
             useSecondCamera(true, false);
         setActive(vehicleSelectionPanel, "vehicleSelectionPanel", false);
         for (int i : {7, 5, 9}) setSlotActive(controls, i, "controls", true);
+        hideDrivingControlsForTheCrane(vehicleNumber);
     }
     previousVehicleNumber = vehicleNumber;
+    // What the menu shows as free roam's progress: the machines tried.
+    if (isFreeRoam)
+        Prefs::setInt(PrefKeys::FreeRoamMachinesTried,
+                      freeRoamMachines::withTried(Prefs::getInt(PrefKeys::FreeRoamMachinesTried), vehicleNumber));
 }
 
 void GameControllerScript::activateVehicleSelectionPanel() {

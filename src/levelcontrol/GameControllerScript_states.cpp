@@ -91,6 +91,7 @@ void GameControllerScript::showVehicleControls(bool startEngine) {
         // The free-roam choice already started the engine.
         if (vehicleNumberFreeRoam != 5 && vehicleNumberFreeRoam != 7)
             setSlotActive(controllerPanels, vehicleNumberFreeRoam, "controllerPanels", true);
+        hideDrivingControlsForTheCrane(vehicleNumberFreeRoam);
         return;
     }
     if (startEngine)
@@ -98,6 +99,14 @@ void GameControllerScript::showVehicleControls(bool startEngine) {
     int code = currentVehicleCode();
     if (code < 0) return;
     if (code != 7 && code != 8) setSlotActive(controllerPanels, code, "controllerPanels", true);
+    hideControlsTheMachineReplaces(code);
+}
+
+void GameControllerScript::hideDrivingControlsForTheCrane(int vehicleNumber) {
+    if (vehicleNumber == 3) setSlotActive(controls, 7, "controls", false);
+}
+
+void GameControllerScript::hideControlsTheMachineReplaces(int code) {
     if (code == 2 || code == 5) {
         setSlotActive(controls, 7, "controls", false);
         setSlotActive(controls, 5, "controls", false);

@@ -7,6 +7,7 @@
 #include "machines/craneControllerScript.h"
 #include "machines/dumpTruckControllerScript.h"
 #include "machines/excavatorControllerScript.h"
+#include "machines/forkLiftControllerScript.h"
 #include "platform/log.h"
 #include "platform/physics/car_controller.h"
 #include "platform/physics/chase_camera.h"
@@ -37,14 +38,14 @@ GameObject* at(const std::vector<Ref<GameObject>>& list, int index) {
 
 void tutorialController::awake() { subscribeToMachines(); }
 
-// The forklift's lesson needs only its controller's event here, beside the others (its handler,
-// forkLiftButtonEventSubsriber, and its row of the lesson table are in place).
 void tutorialController::subscribeToMachines() {
     bullDozerController::bullDozerButtonEventPublisher.subscribe(this,
                                                                  &tutorialController::bullDozerButtonEventSubsriber);
     excavatorControllerScript::excavatorButtonEventPublisher.subscribe(
         this, &tutorialController::excavatorButtonEventSubsriber);
     craneControllerScript::craneButtonEventPublisher.subscribe(this, &tutorialController::craneButtonEventSubsriber);
+    forkLiftControllerScript::forkLiftButtonEventPublisher.subscribe(this,
+                                                                     &tutorialController::forkLiftButtonEventSubsriber);
     dumpTruckControllerScript::dumperTruckButtonEventPublisher.subscribe(
         this, &tutorialController::dumperTruckButtonEventSubsriber);
 }
@@ -55,6 +56,8 @@ void tutorialController::unsubscribeFromMachines() {
     excavatorControllerScript::excavatorButtonEventPublisher.unsubscribe(
         this, &tutorialController::excavatorButtonEventSubsriber);
     craneControllerScript::craneButtonEventPublisher.unsubscribe(this, &tutorialController::craneButtonEventSubsriber);
+    forkLiftControllerScript::forkLiftButtonEventPublisher.unsubscribe(
+        this, &tutorialController::forkLiftButtonEventSubsriber);
     dumpTruckControllerScript::dumperTruckButtonEventPublisher.unsubscribe(
         this, &tutorialController::dumperTruckButtonEventSubsriber);
 }

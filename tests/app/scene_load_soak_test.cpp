@@ -49,11 +49,12 @@ TEST(SceneLoadSoak, ThousandsOfLoadsKeepNothingForGood) {
         ASSERT_TRUE(rt.scenes().loadScene(scenes[size_t(i) % scenes.size()])) << i;
         rt.runFrames(3);
     };
-    for (int i = 0; i < 300; ++i) load(i);  // everything made once (caches, pools) is made by now
+    // Whole rounds of the list, so that both counts are taken after the same scene: what a scene
+    // leaves behind until the next raise or subscription drops it differs from scene to scene.
+    const int round = int(scenes.size());
+    for (int i = 0; i < 300 - 300 % round; ++i) load(i);  // everything made once (caches, pools) is made by now
     Kept before = kept();
-    // A whole number of rounds, so that the same scene is loaded when both counts are taken.
-    const int rounds = int(scenes.size());
-    const int loads = 1500 - 1500 % rounds;
+    const int loads = 1500 - 1500 % round;  // a whole number of rounds, as above
     for (int i = 0; i < loads; ++i) load(i);
     Kept after = kept();
     size_t recorded = 0;
@@ -68,11 +69,12 @@ TEST(SceneLoadSoak, ThousandsOfLoadsKeepNothingForGood) {
     // A kilobyte kept per load would be 1.5 MB here; the journals filling up to their bound make
     // about 200 KB of it.
     EXPECT_LT(double(after.heapBytes) - double(before.heapBytes), 512.0 * 1024) << "heap bytes grow with loads";
-    std::printf("soak: %d loads; objects %zu -> %zu, subscriptions %zu -> %zu, analytics kept %zu -> %zu (%zu "
-                "recorded), log lines %zu -> %zu, heap %zu -> %zu bytes\n",
-                loads, before.objects, after.objects, before.subscriptions, after.subscriptions, before.primaryEvents + before.progressionEvents,
-                after.primaryEvents + after.progressionEvents, recorded, before.logLines, after.logLines,
-                before.heapBytes, after.heapBytes);
+    std::printf(
+        "soak: %d loads; objects %zu -> %zu, subscriptions %zu -> %zu, analytics kept %zu -> %zu (%zu "
+        "recorded), log lines %zu -> %zu, heap %zu -> %zu bytes\n",
+        loads, before.objects, after.objects, before.subscriptions, after.subscriptions,
+        before.primaryEvents + before.progressionEvents, after.primaryEvents + after.progressionEvents, recorded,
+        before.logLines, after.logLines, before.heapBytes, after.heapBytes);
 }
 
 }  // namespace

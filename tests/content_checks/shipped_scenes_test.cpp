@@ -8,6 +8,7 @@
 
 #include "common/game_test.h"
 #include "content_checks/ui_checks.h"
+#include "levelcontrol/GameControllerScript.h"
 #include "platform/game_object.h"
 #include "platform/localization/localization.h"
 #include "platform/physics/car_controller.h"
@@ -98,6 +99,19 @@ protected:
         return out;
     }
 
+    // A machine's button panel comes up only after the engine button has gone (the engine start
+    // switches the button off before it brings the panel up; in free roam it is gone after the
+    // first start): the engine button, when it shows as the panel is looked at, else null.
+    GameObject* engineButtonGoneBefore(const GameObject& panel) const {
+        auto* game = rt.findObjectOfType<GameControllerScript>();
+        if (!game) return nullptr;
+        bool machinePanel = false;
+        for (const auto& p : game->controllerPanels) machinePanel = machinePanel || p.get() == &panel;
+        if (!machinePanel || game->engineButton < 0 || game->engineButton >= int(game->controls.size())) return nullptr;
+        GameObject* button = game->controls[size_t(game->engineButton)].get();
+        return button && button->activeSelf() ? button : nullptr;
+    }
+
     // The hidden UI elements inside a panel that shows, each waiting under shown parents.
     std::vector<GameObject*> hiddenInside(GameObject& panel) const {
         std::vector<GameObject*> out;
@@ -129,6 +143,8 @@ protected:
             // go then: one machine's panels at a time.
             std::vector<GameObject*> handedOver = otherMachinesPanels(*panel);
             for (GameObject* g : handedOver) g->setActive(false);
+            GameObject* engineButton = engineButtonGoneBefore(*panel);
+            if (engineButton) engineButton->setActive(false);
             panel->setActive(true);
             look(view + " + " + panel->path());
             // and what the panel shows later on (a dumping area's bed buttons, a task's Skip)
@@ -138,6 +154,7 @@ protected:
                 inner->setActive(false);
             }
             panel->setActive(false);
+            if (engineButton) engineButton->setActive(true);
             for (GameObject* g : handedOver) g->setActive(true);
         }
     }

@@ -78,7 +78,8 @@ TEST_P(TutorialPanel, ReadsAndWorksAtEveryShapeInEveryLanguage) {
 INSTANTIATE_TEST_SUITE_P(Tutorial, TutorialPanel,
                          ::testing::Values(Panel{"Bulldozer", "BulldozerPanel"}, Panel{"Excavator", "ExcavatorPanel"},
                                            Panel{"Wheelbarrow", "WheelbarrowPanel"}, Panel{"Crane", "CranePanel"},
-                                           Panel{"Mixer", "MixerPanel"}, Panel{"DumpTruck", "DumpTruckPanel"}),
+                                           Panel{"Forklift", "ForkliftPanel"}, Panel{"Mixer", "MixerPanel"},
+                                           Panel{"DumpTruck", "DumpTruckPanel"}),
                          [](const auto& info) { return std::string(info.param.machine); });
 
 }  // namespace

@@ -247,12 +247,48 @@ TEST_F(MenuTest, TheModeScreenShowsEachModesProgress) {
     EXPECT_EQ(m.bridgeMode.count->text(), "LEVELS   6/14");
     EXPECT_EQ(m.policeMode.percentage->text(), "PROGRESS   0 %");
     EXPECT_EQ(m.freeRoamMode.percentage->text(), "PROGRESS   0 %");
-    EXPECT_EQ(m.freeRoamMode.count->text(), "LEVELS   0/1");
+    EXPECT_EQ(m.freeRoamMode.count->text(), "MACHINES   0/10") << "free roam counts machines tried, none yet";
 
     // The mini-games screen fills them the same way.
     m.houseMode.count->setText("");
     m.menu->ChangeState(MainMenuState::MiniGamesSelectionScreen);
     EXPECT_EQ(m.houseMode.count->text(), "LEVELS   3/12");
+}
+
+// Free roam has no levels: its button shows the share of its machines tried, one mark per vehicle
+// number chosen there, however the stored marks came to be.
+TEST_F(MenuTest, FreeRoamShowsTheMachinesTried) {
+    struct Case {
+        int stored;
+        const char* percentage;
+        const char* count;
+    };
+    const Case cases[] = {
+        {0, "PROGRESS   0 %", "MACHINES   0/10"},
+        {1 << 7, "PROGRESS   10 %", "MACHINES   1/10"},
+        {(1 << 0) | (1 << 3) | (1 << 10), "PROGRESS   31 %", "MACHINES   3/10"},  // as the levels: 30.000002 up
+        {0x7ff & ~(1 << 5), "PROGRESS   100 %", "MACHINES   10/10"},
+        {0x7fffffff, "PROGRESS   100 %", "MACHINES   10/10"},  // damaged: never more than all of them
+        {-5, "PROGRESS   0 %", "MACHINES   0/10"},             // damaged: nothing to count
+    };
+    Prefs::setInt("FirstTime", 1);
+    openMenu();
+    for (const Case& c : cases) {
+        Prefs::setInt("FreeRoamMachinesTried", c.stored);
+        m.menu->ChangeState(MainMenuState::ModeSelectionScreen);
+        EXPECT_EQ(m.freeRoamMode.percentage->text(), c.percentage) << c.stored;
+        EXPECT_EQ(m.freeRoamMode.count->text(), c.count) << c.stored;
+    }
+}
+
+TEST_F(MenuTest, AMenuWithoutFreeRoamsMachineCountSaysSoAndShowsNothingTried) {
+    Prefs::setInt("FirstTime", 1);
+    Prefs::setInt("FreeRoamMachinesTried", 3);
+    openMenu(MenuSpec{.freeRoamMachines = 0});
+    m.menu->ChangeState(MainMenuState::ModeSelectionScreen);
+    EXPECT_TRUE(Log::contains("freeRoamMachinesTotal is not set in the scene"));
+    EXPECT_EQ(m.freeRoamMode.percentage->text(), "PROGRESS   0 %");
+    EXPECT_EQ(m.freeRoamMode.count->text(), "MACHINES   0/0");
 }
 
 // ---------------------------------------------------------------- level list

@@ -45,6 +45,7 @@ constexpr Vec3 excavatorEnd{300, 60, 0};
 struct MenuSpec {
     int house = 12, road = 10, excavator = 8, bridge = 14, police = 6, slide = 5, puzzle = 9;
     int freeRoam = 70, slideParking = 71, sling = 72, puzzleParking = 73;
+    int freeRoamMachines = 10;
     std::vector<std::string> levelTexts{"Loading Level Data ...", "Loading Machines ...", "Almost There ..."};
     int textCounter = 0;
 };
@@ -178,6 +179,7 @@ inline void buildMenu(const MenuSpec& spec, Menu& m) {
     s->slideParkingTotalLevels = spec.slide;
     s->puzzleParkingTotalLevels = spec.puzzle;
     s->freeRoamLevelNum = spec.freeRoam;
+    s->freeRoamMachinesTotal = spec.freeRoamMachines;
     s->slideParkingModeNumber = spec.slideParking;
     s->slingModeNumber = spec.sling;
     s->puzzleParkingModeNumber = spec.puzzleParking;

@@ -229,6 +229,7 @@ TEST_F(VehicleRoster, FreeRoamChoosesAndSwitchesVehicles) {
     EXPECT_FALSE(lv.cameraObj->activeSelf());
     EXPECT_TRUE(lv.secondCamera->activeSelf());
     EXPECT_TRUE(follows(lv.secondCamera));
+    // Pushed with the level's pedals: free roam gives the wheelbarrow no controls of its own to drive with.
     for (int slot : {5, 7, 9}) EXPECT_TRUE(lv.controls[size_t(slot)]->activeSelf()) << slot;
 
     // 5 and 7 have no panel here.
@@ -238,7 +239,17 @@ TEST_F(VehicleRoster, FreeRoamChoosesAndSwitchesVehicles) {
     EXPECT_FALSE(lv.panels[7]->activeSelf());
     EXPECT_TRUE(lv.cameraObj->activeSelf());
     EXPECT_FALSE(lv.secondCamera->activeSelf());
+    for (int slot : {5, 7, 9}) EXPECT_TRUE(lv.controls[size_t(slot)]->activeSelf()) << slot;
     EXPECT_EQ(lv.game->previousVehicleNumber, 7);
+
+    // The crane keeps the speedometer but drives with its own buttons, on choosing it and on
+    // coming back from the pause menu.
+    lv.game->freeRoamPlayerSelection(3);
+    EXPECT_FALSE(lv.controls[7]->activeSelf());
+    EXPECT_TRUE(lv.controls[5]->activeSelf());
+    lv.game->pauseElements(2);
+    EXPECT_FALSE(lv.controls[7]->activeSelf());
+    EXPECT_TRUE(lv.panels[3]->activeSelf());
 }
 
 TEST_F(VehicleRoster, FreeRoamChoosingTheSameVehicleTwiceRestartsIt) {
@@ -254,6 +265,24 @@ TEST_F(VehicleRoster, FreeRoamChoosingTheSameVehicleTwiceRestartsIt) {
     EXPECT_TRUE(lv.car(4)->canControl);
     EXPECT_FALSE(lv.body(4)->isKinematic());
     EXPECT_TRUE(lv.panels[4]->activeSelf());
+}
+
+// Free roam's progress on the menu is the machines tried: each choice marks its vehicle number once.
+TEST_F(VehicleRoster, FreeRoamMarksEveryMachineChosenOnce) {
+    loadToWaitForStart(2, LevelSpec{.sequence = {7}, .freeRoam = true});
+    EXPECT_EQ(Prefs::getInt("FreeRoamMachinesTried"), 0);
+    lv.game->freeRoamPlayerSelection(6);
+    lv.game->freeRoamPlayerSelection(2);
+    lv.game->freeRoamPlayerSelection(6);
+    EXPECT_EQ(Prefs::getInt("FreeRoamMachinesTried"), (1 << 6) | (1 << 2));
+    lv.game->freeRoamPlayerSelection(40);  // no such machine: nothing chosen, nothing marked
+    EXPECT_EQ(Prefs::getInt("FreeRoamMachinesTried"), (1 << 6) | (1 << 2));
+}
+
+TEST_F(VehicleRoster, OutsideFreeRoamAChoiceMarksNothing) {
+    loadToWaitForStart(2, LevelSpec{.sequence = {6}});
+    lv.game->freeRoamPlayerSelection(6);
+    EXPECT_FALSE(Prefs::hasKey("FreeRoamMachinesTried"));
 }
 
 TEST_F(VehicleRoster, TheCameraCaptionShowsForThreeSecondsOnlyForSix) {

@@ -12,6 +12,7 @@
 #include "machines/craneControllerScript.h"
 #include "machines/dumpTruckControllerScript.h"
 #include "machines/excavatorControllerScript.h"
+#include "machines/forkLiftControllerScript.h"
 #include "machines/machines_fixture.h"
 #include "objectives/tutorialController.h"
 #include "platform/log.h"
@@ -48,6 +49,7 @@ const std::vector<Lesson>& lessons() {
          "CranePanel",
          {"OutriggersDown", "TurnLeft", "TurnRight", "BoomUp", "BoomDown", "Extend", "Retract", "HookDown", "HookUp",
           "OutriggersUp"}},
+        {"Forklift", 4, "ForkliftPanel", {"ForksUp", "ForksDown"}},
         {"DumpTruck", 6, "DumpTruckPanel", {"BedUp", "BedDown"}},
     };
     return all;
@@ -188,6 +190,20 @@ TEST_F(TutorialScene, TheMixerHasNoLessonButtonsAndGetsTheFixedCameraWithItsHint
     EXPECT_FALSE(shown("NormalCamera/Overlays/MixerOverlay"));
 }
 
+TEST_F(TutorialScene, TheForkliftsButtonsWorkItsForks) {
+    const Lesson& l = lessons()[3];
+    ASSERT_STREQ(l.machine, "Forklift");
+    choose(l);
+    auto* forks = find("Forklift/Operation")->getComponent<forkLiftControllerScript>();
+    ASSERT_TRUE(forks);
+    float resting = forks->forkHeight();
+    hold("ForkliftPanel/ForksUp", 1.5f);
+    EXPECT_GT(forks->forkHeight(), resting + 0.3f) << "held, Forks up lifts the carriage up the mast";
+    float raised = forks->forkHeight();
+    hold("ForkliftPanel/ForksDown", 1.0f);
+    EXPECT_LT(forks->forkHeight(), raised - 0.2f);
+}
+
 TEST_F(TutorialScene, TheHintsTakeTheirTurnAndGoWithTheLesson) {
     choose(lessons()[0]);
     EXPECT_TRUE(shown("Hints/HoldHint"));
@@ -235,6 +251,7 @@ TEST_P(MachineCoupling, SubscribesWhenShownAndUnsubscribesWhenTheTutorialIsLeft)
     EXPECT_EQ(bullDozerController::bullDozerButtonEventPublisher.heldCount(), 0u);
     EXPECT_EQ(excavatorControllerScript::excavatorButtonEventPublisher.heldCount(), 0u);
     EXPECT_EQ(craneControllerScript::craneButtonEventPublisher.heldCount(), 0u);
+    EXPECT_EQ(forkLiftControllerScript::forkLiftButtonEventPublisher.heldCount(), 0u);
     EXPECT_EQ(dumpTruckControllerScript::dumperTruckButtonEventPublisher.heldCount(), 0u);
     steps(1);
     EXPECT_EQ(rt.scenes().activeBuildIndex(), 0) << "menu leaves for the boot scene";
@@ -243,7 +260,8 @@ TEST_P(MachineCoupling, SubscribesWhenShownAndUnsubscribesWhenTheTutorialIsLeft)
 INSTANTIATE_TEST_SUITE_P(Tutorial, MachineCoupling,
                          ::testing::Values(Coupling{"Bulldozer", "BulldozerPanel"},
                                            Coupling{"Excavator", "ExcavatorPanel"}, Coupling{"Crane", "CranePanel"},
-                                           Coupling{"Mixer", "MixerPanel"}, Coupling{"DumpTruck", "DumpTruckPanel"}),
+                                           Coupling{"Forklift", "ForkliftPanel"}, Coupling{"Mixer", "MixerPanel"},
+                                           Coupling{"DumpTruck", "DumpTruckPanel"}),
                          [](const auto& info) { return std::string(info.param.machine); });
 
 TEST_F(TutorialScene, LeavingAndComingBackStartsFresh) {
@@ -267,10 +285,11 @@ TEST_F(TutorialScene, LeavingAndComingBackStartsFresh) {
 }
 
 TEST_F(TutorialScene, AChoiceTheSceneHasNoMachineForLeavesTheList) {
-    tutorial->controllerSelection(4);  // no forklift here yet
-    tutorial->controllerSelection(12);
+    tutorial->controllerSelection(7);  // a plain driven vehicle, which the tutorial does not have
+    tutorial->controllerSelection(-1);
     EXPECT_TRUE(shown("TutorialUi/ControllerList"));
-    EXPECT_TRUE(Log::contains("no machine or button panel for vehicle 4"));
+    EXPECT_TRUE(Log::contains("no machine or button panel for vehicle 7"));
+    EXPECT_TRUE(Log::contains("no machine or button panel for vehicle -1"));
 }
 
 }  // namespace
