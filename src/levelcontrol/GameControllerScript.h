@@ -195,6 +195,7 @@ private:
     void setKinematic(GameObject* vehicle, bool on) const;
     void switchOperationScript(int code, bool on) const;
     CarController* startCarController(GameObject* vehicle, bool acceptInput, bool startEngine);
+    static bool isStandingCrane(int code, const GameObject* vehicle);
     void useSecondCamera(bool follow, bool atMixerPose) const;
     void useVehicleCamera(GameObject* vehicle, bool copyVehicleCamera) const;
     void makePlayer(GameObject* vehicle);

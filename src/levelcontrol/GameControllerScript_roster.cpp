@@ -73,6 +73,10 @@ void GameControllerScript::switchOperationScript(int code, bool on) const {
                    mixerOperationScript);
 }
 
+bool GameControllerScript::isStandingCrane(int code, const GameObject* vehicle) {
+    return code == 3 && vehicle && !vehicle->getComponent<CarController>();
+}
+
 CarController* GameControllerScript::startCarController(GameObject* vehicle, bool acceptInput, bool startEngine) {
     CarController* car = vehicle ? vehicle->getComponent<CarController>() : nullptr;
     // A worker on foot is handed over like a plain vehicle and walks by its joystick instead.
@@ -149,6 +153,12 @@ void GameControllerScript::instPlayer(int index) {
     setActive(cameraButton, "cameraButton", true);
     makePlayer(vehicle);
     if (!isPlainVehicle(index)) switchOperationScript(index, true);
+    if (isStandingCrane(index, vehicle)) {
+        // A tower crane is built where it works: no car controller to start, no speed to show.
+        useVehicleCamera(vehicle, false);
+        setActive(mixerSteeringWheel, "mixerSteeringWheel", false);
+        return;
+    }
     startCarController(vehicle, false, false);
     useVehicleCamera(vehicle, false);
     setActive(mixerSteeringWheel, "mixerSteeringWheel", false);

@@ -113,6 +113,10 @@ void GameControllerScript::hideControlsTheMachineReplaces(int code) {
         setSlotActive(controls, 9, "controls", false);
     } else if (code == 3) {
         setSlotActive(controls, 7, "controls", false);
+        if (isStandingCrane(code, playerRef.get())) {
+            setSlotActive(controls, 5, "controls", false);
+            setSlotActive(controls, 9, "controls", false);
+        }
     }
 }
 
