@@ -6,9 +6,8 @@
 
 #include <filesystem>
 
-#include "app/game_setup.h"
 #include "levelcontrol/GameControllerScript.h"
-#include "offscreen.h"
+#include "offscreen_game.h"
 #include "platform/game_object.h"
 #include "platform/input/input.h"
 #include "platform/runtime.h"
@@ -21,9 +20,6 @@
 namespace gw::render::testing {
 namespace {
 
-namespace fs = std::filesystem;
-
-const fs::path gameContent = fs::path(GW_SOURCE_DIR) / "content";
 const std::string controlsPath = "Level/HUD/Controls/DrivingControls/";
 
 struct SchemeShot {
@@ -40,40 +36,7 @@ std::string joined(const std::vector<std::string>& lines) {
     return out;
 }
 
-class DrivingControlsShot : public ::testing::TestWithParam<SchemeShot> {
-protected:
-    void SetUp() override {
-        useOffscreenDisplay();
-        std::string error;
-        game = app::openGame({.dataDirectory = {}, .temporaryData = true, .contentRoot = gameContent}, error);
-        ASSERT_TRUE(game) << error;
-        client = GraphicalClient::open(game->runtime(),
-                                       {.width = 1280, .height = 720, .allowOffscreen = true, .audio = false}, error);
-        ASSERT_TRUE(client) << error;
-    }
-    void TearDown() override {
-        client.reset();
-        game.reset();
-    }
-    Runtime& rt() { return game->runtime(); }
-    // Long frames: the software renderer draws each one, and only the time matters here.
-    void run(float seconds) {
-        for (int i = 0; i < int(seconds * 10); ++i) rt().frame(0.1f);
-    }
-    // A finger on the element, through the UI's hit test, as a player taps it.
-    void tap(GameObject* go) {
-        ASSERT_NE(go, nullptr);
-        auto area = UiSystem::get().screenArea(*go);
-        ASSERT_TRUE(area) << go->path() << " is not on screen";
-        Input::get().touchDown(9, area->center());
-        rt().frame(1.0f / 60.0f);
-        Input::get().touchUp(9, area->center());
-        rt().frame(1.0f / 60.0f);
-    }
-
-    std::unique_ptr<app::Game> game;
-    std::unique_ptr<GraphicalClient> client;
-};
+class DrivingControlsShot : public OffscreenGameTest, public ::testing::WithParamInterface<SchemeShot> {};
 
 TEST_P(DrivingControlsShot, ShowTheSchemesControlsWhereTheLevelPutsThem) {
     const SchemeShot& c = GetParam();

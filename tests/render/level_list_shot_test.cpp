@@ -6,54 +6,17 @@
 
 #include <filesystem>
 
-#include "app/game_setup.h"
-#include "offscreen.h"
+#include "offscreen_game.h"
 #include "platform/game_object.h"
 #include "platform/input/input.h"
 #include "platform/prefs.h"
-#include "platform/runtime.h"
 #include "platform/ui/ui_system.h"
-#include "render/graphical_client.h"
 #include "screenshot_check.h"
 
 namespace gw::render::testing {
 namespace {
 
-namespace fs = std::filesystem;
-
-class LevelListShot : public ::testing::Test {
-protected:
-    void SetUp() override {
-        useOffscreenDisplay();
-        std::string error;
-        game = app::openGame(
-            {.dataDirectory = {}, .temporaryData = true, .contentRoot = fs::path(GW_SOURCE_DIR) / "content"}, error);
-        ASSERT_TRUE(game) << error;
-        client = GraphicalClient::open(game->runtime(),
-                                       {.width = 1280, .height = 720, .allowOffscreen = true, .audio = false}, error);
-        ASSERT_TRUE(client) << error;
-    }
-    void TearDown() override {
-        client.reset();
-        game.reset();
-    }
-    Runtime& rt() { return game->runtime(); }
-    void run(float seconds) {
-        for (int i = 0; i < int(seconds * 10); ++i) rt().frame(0.1f);
-    }
-    void tap(const std::string& path) {
-        GameObject* go = rt().find(path);
-        ASSERT_NE(go, nullptr) << path;
-        auto area = UiSystem::get().screenArea(*go);
-        ASSERT_TRUE(area) << path << " is not on screen";
-        Input::get().touchDown(9, area->center());
-        rt().frame(1.0f / 60.0f);
-        Input::get().touchUp(9, area->center());
-        rt().frame(1.0f / 60.0f);
-    }
-    std::unique_ptr<app::Game> game;
-    std::unique_ptr<GraphicalClient> client;
-};
+class LevelListShot : public OffscreenGameTest {};
 
 std::string joined(const std::vector<std::string>& lines) {
     std::string out;

@@ -15,6 +15,7 @@
 #include "platform/render_data/camera.h"
 #include "platform/runtime.h"
 #include "platform/transform.h"
+#include "offscreen_game.h"
 #include "render/graphical_client.h"
 #include "render/png_file.h"
 #include "screenshot_check.h"
@@ -24,22 +25,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class RoadWorksShot : public ::testing::Test {
+class RoadWorksShot : public OffscreenGameTest {
 protected:
-    void SetUp() override {
-        useOffscreenDisplay();
-        std::string error;
-        game = app::openGame(
-            {.dataDirectory = {}, .temporaryData = true, .contentRoot = fs::path(GW_SOURCE_DIR) / "content"}, error);
-        ASSERT_TRUE(game) << error;
-        client = GraphicalClient::open(game->runtime(),
-                                       {.width = 384, .height = 216, .allowOffscreen = true, .audio = false}, error);
-        ASSERT_TRUE(client) << error;
-    }
-    void TearDown() override {
-        client.reset();
-        game.reset();
-    }
+    int width() const override { return 384; }
+    int height() const override { return 216; }
 
     // Plays scenario lines on the running game (drawn every frame); every line must hold.
     void play(const std::string& lines) {
@@ -92,8 +81,6 @@ protected:
     }
     static float brightness(Color c) { return (c.r + c.g + c.b) / 3; }
 
-    std::unique_ptr<app::Game> game;
-    std::unique_ptr<GraphicalClient> client;
     Camera* overview = nullptr;
 };
 
