@@ -78,7 +78,7 @@ void PhysicsWorld::Impl::watchTransforms() {
             r.object->setWorldTransform(toBt(p, q));
             r.object->setInterpolationWorldTransform(r.object->getWorldTransform());
             world.updateSingleAabb(r.object.get());
-            r.disturbedAt = standAloneDisturbedAt = steps + 1;
+            markDisturbedAt(r, standAloneDisturbedAt = steps + 1);
             r.lastPos = p;
             r.lastRot = q;
         }
@@ -224,6 +224,9 @@ void PhysicsWorld::Impl::applyBodyRequests() {
 void PhysicsWorld::Impl::writeBack(const std::vector<char>& wasActive) {
     for (size_t i = 0; i < bodies.size(); ++i) {
         BodyRecord& b = *bodies[i];
+        // A body that slept through the last step and not through this one: the pairs it rests in
+        // are looked at again.
+        if (!b.inWorld || b.builtKinematic) restingWoken |= b.quietAt == steps - 1;
         if (!b.inWorld) continue;
         RigidBody& rb = *b.body;
         btRigidBody& bt = *b.bt;
@@ -239,7 +242,7 @@ void PhysicsWorld::Impl::writeBack(const std::vector<char>& wasActive) {
             // Asleep for a second step running: Bullet holds a sleeping body at rest, and the
             // component mirrors that since the last step (anything that changes it wakes the
             // body or rebuilds it).
-            b.quietAt = steps;
+            markQuietAt(b, steps);
             continue;
         }
         if (active || wasAwake) {
@@ -259,7 +262,8 @@ void PhysicsWorld::Impl::writeBack(const std::vector<char>& wasActive) {
         rb.angularVelocity_ = fromBt(bt.getAngularVelocity());
         rb.sleeping_ = !active;
         bool sleptThrough = !active && !wasAwake && b.rebuiltAt != steps;
-        b.quietAt = sleptThrough ? steps : -1;
+        restingWoken |= !sleptThrough && b.quietAt == steps - 1;
+        markQuietAt(b, sleptThrough ? steps : -1);
     }
 }
 
