@@ -104,10 +104,14 @@ void FrameRenderer::endFrame() {
     ++framesDrawn_;
 }
 
-void FrameRenderer::sceneSize(int width, int height, int& sceneWidth, int& sceneHeight) const {
+float FrameRenderer::sceneFactor(int width, int height) const {
     // The factor follows the window, not the picture: a screenshot at twice the window's size shows
     // the scene as the player sees it, only larger.
-    float f = renderScale_.at(width_ > 0 ? width_ : width, height_ > 0 ? height_ : height);
+    return renderScale_.at(width_ > 0 ? width_ : width, height_ > 0 ? height_ : height);
+}
+
+void FrameRenderer::sceneSize(int width, int height, int& sceneWidth, int& sceneHeight) const {
+    float f = sceneFactor(width, height);
     sceneWidth = f < 1 ? std::clamp(int(std::lround(float(width) * f)), 1, width) : width;
     sceneHeight = f < 1 ? std::clamp(int(std::lround(float(height) * f)), 1, height) : height;
 }
@@ -120,10 +124,16 @@ void FrameRenderer::drawFrame(unsigned framebuffer, int width, int height, float
     std::vector<Camera*> cameras = Camera::allCameras();
     scene_->gather();
 
+    // The scene's cameras draw at the render scale, those into a target texture (a minimap) too.
+    float factor = sceneFactor(width, height);
     for (Camera* c : cameras) {
         if (c->targetTexture.empty()) continue;
         int tw, th;
         targetSize(*c, items, tw, th);
+        if (factor < 1) {
+            tw = std::max(16, int(std::lround(float(tw) * factor)));
+            th = std::max(16, int(std::lround(float(th) * factor)));
+        }
         RenderTarget* target = textures_->cameraTarget(c->targetTexture, tw, th);
         if (!target) continue;
         target->bind();

@@ -44,6 +44,8 @@ public:
     const RenderScale& renderScale() const { return renderScale_; }
     // The size the screen's cameras draw at, for a window of width x height.
     void sceneSize(int width, int height, int& sceneWidth, int& sceneHeight) const;
+    // The factor of the render scale for a picture of width x height (the window's, when it has one).
+    float sceneFactor(int width, int height) const;
 
     bool hasFont() const { return font_ != nullptr; }
     const Font* font() const { return font_.get(); }  // the current language's, with its fallbacks
