@@ -210,7 +210,9 @@ void PhysicsWorld::Impl::gatherAndDeliver() {
     // keep the points they had (below).
     bool carryQuiet = gatheredFor == Component::membershipChanges();
     gatheredFor = Component::membershipChanges();
-    int manifolds = dispatcher.getNumManifolds();
+    // A world at rest: no manifold has anything new.
+    bool allQuiet = carryQuiet && loudBodies == 0 && ownedStandAlone == 0 && standAloneDisturbedAt != steps;
+    int manifolds = allQuiet ? 0 : dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         int n = m->getNumContacts();

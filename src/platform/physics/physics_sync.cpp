@@ -63,10 +63,12 @@ void PhysicsWorld::Impl::watchTransforms() {
         r.watched.note(t);
     }
     sync();
+    ownedStandAlone = 0;
     for (auto& rp : colliders) {
         ColliderRecord& r = *rp;
         if (!r.objectInWorld) continue;
         if (r.owner) {
+            ++ownedStandAlone;
             followBody(r);
             continue;
         }
@@ -222,6 +224,7 @@ void PhysicsWorld::Impl::applyBodyRequests() {
 }
 
 void PhysicsWorld::Impl::writeBack(const std::vector<char>& wasActive) {
+    loudBodies = 0;
     for (size_t i = 0; i < bodies.size(); ++i) {
         BodyRecord& b = *bodies[i];
         // A body that slept through the last step and not through this one: the pairs it rests in
@@ -231,6 +234,7 @@ void PhysicsWorld::Impl::writeBack(const std::vector<char>& wasActive) {
         RigidBody& rb = *b.body;
         btRigidBody& bt = *b.bt;
         if (b.builtKinematic) {
+            ++loudBodies;
             rb.velocity_ = fromBt(bt.getLinearVelocity());
             rb.angularVelocity_ = fromBt(bt.getAngularVelocity());
             rb.sleeping_ = false;
@@ -263,6 +267,7 @@ void PhysicsWorld::Impl::writeBack(const std::vector<char>& wasActive) {
         rb.sleeping_ = !active;
         bool sleptThrough = !active && !wasAwake && b.rebuiltAt != steps;
         restingWoken |= !sleptThrough && b.quietAt == steps - 1;
+        loudBodies += !sleptThrough;
         markQuietAt(b, sleptThrough ? steps : -1);
     }
 }

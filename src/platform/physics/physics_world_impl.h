@@ -313,6 +313,11 @@ struct [[gnu::visibility("hidden")]] PhysicsWorld::Impl {
     // does not look at them (see gatherAndDeliver).
     std::vector<ColliderRecord*> busyHolders;
     bool restingWoken = true;
+    // Of the last step: bodies in the world that did not sleep through it (kinematic ones always
+    // count), and triggers that follow a body (never still to Bullet). With none, and no static
+    // collider moved, every manifold is between two objects that sat still.
+    int loudBodies = 0;
+    int ownedStandAlone = 0;
     std::vector<char> wasActive;
     bool structureDirty = false;
     long long steps = 0;
