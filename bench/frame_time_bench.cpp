@@ -3,7 +3,8 @@
 // two-core machine gives; set it to override), for two scenes: a level-like fixture (ground, an
 // excavator with tracks and a highlighted arm, a mixer drum, a boulder, a worker, glass, dust, a
 // rope, a minimap camera and the HUD) and the game's own road level 1 (build index 9) with the shared
-// town it loads, lit per pixel (the full picture, the baseline) and per vertex in the same run.
+// town it loads, lit per pixel (the full picture, the baseline) and per vertex, with the scene drawn
+// at the window's size (the baseline) and smaller, in the same run.
 // Each iteration is one whole frame: the window's events, the game's frame with its drawing, the
 // swap, and the wait until the picture is done. Reported: the median, the 95th percentile and the
 // worst frame, in milliseconds, and the processor time a frame takes over all threads. GW_BENCH_QUICK=1 draws three
@@ -28,6 +29,9 @@ namespace gw {
 namespace {
 
 enum Lighting { automatic, perPixel, perVertex };
+// The size the scene is drawn at: as the client picks it, or the whole window (how it was drawn
+// before the client could draw it smaller), or half its width and height.
+enum Scale { scaleAutomatic, scaleWhole, scaleHalf };
 
 double processCpuSeconds() {
     timespec t{};
@@ -54,6 +58,17 @@ void frameTime(benchmark::State& state, const char* contentFolder, int buildInde
             setenv("GROUNDWORK_LIGHTING", "per-vertex", 1);
             break;
     }
+    switch (Scale(state.range(3))) {
+        case scaleAutomatic:
+            unsetenv("GROUNDWORK_RENDER_SCALE");
+            break;
+        case scaleWhole:
+            setenv("GROUNDWORK_RENDER_SCALE", "1", 1);
+            break;
+        case scaleHalf:
+            setenv("GROUNDWORK_RENDER_SCALE", "0.5", 1);
+            break;
+    }
     std::string error;
     auto game = app::openGame({.dataDirectory = {},
                                .temporaryData = true,
@@ -67,6 +82,7 @@ void frameTime(benchmark::State& state, const char* contentFolder, int buildInde
     auto client = render::GraphicalClient::open(
         rt, {.width = width, .height = height, .allowOffscreen = true, .audio = false, .vsync = false}, error);
     unsetenv("GROUNDWORK_LIGHTING");
+    unsetenv("GROUNDWORK_RENDER_SCALE");
     if (!client) {
         state.SkipWithError(("no window: " + error).c_str());
         return;
@@ -105,20 +121,23 @@ void frameTime(benchmark::State& state, const char* contentFolder, int buildInde
     client.reset();
 }
 BENCHMARK_CAPTURE(frameTime, fixture, "tests/fixtures/render", 2)
-    ->ArgNames({"w", "h", "lighting"})
-    ->Args({1280, 720, automatic})
-    ->Args({640, 360, automatic})
+    ->ArgNames({"w", "h", "lighting", "scale"})
+    ->Args({1280, 720, automatic, scaleAutomatic})
+    ->Args({640, 360, automatic, scaleAutomatic})
     ->Iterations(framesPerCase())
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-// The real level at 1280 x 720 in both lightings (per pixel: the picture as it was drawn before
-// the client could choose), and as the client picks by itself.
+// The real level at 1280 x 720 drawn whole in both lightings (per pixel: the picture as it was
+// drawn before the client could choose), the scene at half the size, and as the client picks both
+// by itself; the whole of a 640 x 360 window for comparison.
 BENCHMARK_CAPTURE(frameTime, roadLevel1, "content", 9)
-    ->ArgNames({"w", "h", "lighting"})
-    ->Args({1280, 720, perPixel})
-    ->Args({1280, 720, perVertex})
-    ->Args({1280, 720, automatic})
-    ->Args({640, 360, automatic})
+    ->ArgNames({"w", "h", "lighting", "scale"})
+    ->Args({1280, 720, perPixel, scaleWhole})
+    ->Args({1280, 720, perVertex, scaleWhole})
+    ->Args({1280, 720, automatic, scaleWhole})
+    ->Args({1280, 720, automatic, scaleHalf})
+    ->Args({1280, 720, automatic, scaleAutomatic})
+    ->Args({640, 360, automatic, scaleAutomatic})
     ->Iterations(framesPerCase())
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -5,7 +5,9 @@
 // (every pose changes every step, with no contact to solve).
 //
 // `ourLayerAgainstBullet` steps both scenes in turn within one run and reports their times and
-// the ratio (the target, in each state: our layer at most 1.15 times Bullet alone).
+// the ratio (the target, in each state: our layer at most 1.15 times Bullet alone). A fourth state
+// keeps one more box falling beside the sleeping thousand, so that the world is never wholly at rest
+// (what a level with a machine moving about sees of a resting pile).
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -37,11 +39,15 @@ Vec3 boxPlace(int i) {
 // Bullet's damping for our default angular drag, as the layer maps it.
 float angularDamping() { return float(1 - std::pow(1 / (1 + double(step) * 0.05), 1 / double(step))); }
 
-enum Boxes { RestingAwake, Asleep, Falling };
+enum Boxes { RestingAwake, Asleep, Falling, AsleepButOne };
 
 // Falling boxes start high above nothing and never land; the others settle on the slab first.
 bool hasGround(Boxes kind) { return kind != Falling; }
-bool maySleep(Boxes kind) { return kind == Asleep; }
+bool maySleep(Boxes kind) { return kind == Asleep || kind == AsleepButOne; }
+// Asleep but one: the sleeping boxes and one more falling beside the slab, for ever, so that the
+// world is never wholly at rest.
+bool oneFalls(Boxes kind) { return kind == AsleepButOne; }
+constexpr Vec3 fallerPlace{0, 100, 80};
 Vec3 startPlace(Boxes kind, int i) { return boxPlace(i) + Vec3(0, kind == Falling ? 100.0f : 0.0f, 0); }
 
 // The scene through our layer.
@@ -63,6 +69,12 @@ struct LayerScene {
             if (!maySleep(kind)) rb->setSleepThreshold(0);
             bodies.push_back(rb);
         }
+        if (oneFalls(kind)) {
+            GameObject* go = rt.createObject("faller");
+            go->transform().setPosition(fallerPlace);
+            go->addComponent<BoxCollider>();
+            go->addComponent<RigidBody>()->setSleepThreshold(0);
+        }
         if (hasGround(kind))
             for (int i = 0; i < settleSteps || (maySleep(kind) && i < 10 * settleSteps && sleeping() < boxCount); ++i)
                 world.physicsStep(step);
@@ -83,6 +95,8 @@ struct RawScene {
     btCollisionObject ground;
     std::vector<std::unique_ptr<btBoxShape>> shapes;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
+    btBoxShape fallerShape{btVector3(0.5f, 0.5f, 0.5f)};
+    std::unique_ptr<btRigidBody> faller;
     bool withGround;
     explicit RawScene(Boxes kind) : withGround(hasGround(kind)) {
         world.setGravity(btVector3(0, -9.81f, 0));
@@ -109,11 +123,25 @@ struct RawScene {
             world.addRigidBody(body.get(), 1, -1);
             bodies.push_back(std::move(body));
         }
+        if (oneFalls(kind)) {
+            btVector3 inertia;
+            fallerShape.calculateLocalInertia(1, inertia);
+            faller = std::make_unique<btRigidBody>(
+                btRigidBody::btRigidBodyConstructionInfo(1, nullptr, &fallerShape, inertia));
+            faller->setWorldTransform(
+                btTransform(btQuaternion::getIdentity(), btVector3(fallerPlace.x, fallerPlace.y, fallerPlace.z)));
+            faller->setFlags(0);
+            faller->setFriction(0.6f);
+            faller->setDamping(0, angularDamping());
+            faller->setSleepingThresholds(0, 0);
+            world.addRigidBody(faller.get(), 1, -1);
+        }
         if (withGround)
             for (int i = 0; i < settleSteps || (maySleep(kind) && i < 10 * settleSteps && sleeping() < boxCount); ++i)
                 world.stepSimulation(step, 0, step);
     }
     ~RawScene() {
+        if (faller) world.removeRigidBody(faller.get());
         for (auto& b : bodies) world.removeRigidBody(b.get());
         if (withGround) world.removeCollisionObject(&ground);
     }
@@ -124,13 +152,13 @@ struct RawScene {
 
 // The boxes are in the state the run is named for, in both scenes.
 bool boxesAsNamed(benchmark::State& state, Boxes kind, int sleeping) {
-    int expected = kind == Asleep ? boxCount : 0;
+    int expected = maySleep(kind) ? boxCount : 0;
     if (sleeping == expected) return true;
     state.SkipWithError("the boxes are not in the state the run is named for");
     return false;
 }
 
-// state.range(0): the boxes' state (resting awake, asleep, falling).
+// state.range(0): the boxes' state (resting awake, asleep, falling, asleep but one).
 void ourLayerStep(benchmark::State& state) {
     auto kind = Boxes(state.range(0));
     LayerScene scene(kind);
@@ -138,7 +166,7 @@ void ourLayerStep(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * boxCount);
     boxesAsNamed(state, kind, scene.sleeping());
 }
-BENCHMARK(ourLayerStep)->DenseRange(RestingAwake, Falling)->ArgName("boxes")->Unit(benchmark::kMicrosecond);
+BENCHMARK(ourLayerStep)->DenseRange(RestingAwake, AsleepButOne)->ArgName("boxes")->Unit(benchmark::kMicrosecond);
 
 void bulletAloneStep(benchmark::State& state) {
     auto kind = Boxes(state.range(0));
@@ -147,12 +175,12 @@ void bulletAloneStep(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * boxCount);
     boxesAsNamed(state, kind, scene.sleeping());
 }
-BENCHMARK(bulletAloneStep)->DenseRange(RestingAwake, Falling)->ArgName("boxes")->Unit(benchmark::kMicrosecond);
+BENCHMARK(bulletAloneStep)->DenseRange(RestingAwake, AsleepButOne)->ArgName("boxes")->Unit(benchmark::kMicrosecond);
 
 // Both in turn, in blocks of steps, so that both see the same machine state; reports each one's
 // median time per step over the blocks and the ratio of the medians (the machine may be shared:
 // the median shrugs off the blocks another process got in the way of). state.range(0): the boxes'
-// state (resting awake, asleep, falling).
+// state (resting awake, asleep, falling, asleep but one).
 double median(std::vector<double> v) {
     std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
     return v[v.size() / 2];
@@ -182,7 +210,7 @@ void ourLayerAgainstBullet(benchmark::State& state) {
     state.counters["ratio"] = o / r;
 }
 BENCHMARK(ourLayerAgainstBullet)
-    ->DenseRange(RestingAwake, Falling)
+    ->DenseRange(RestingAwake, AsleepButOne)
     ->ArgName("boxes")
     ->UseManualTime()
     ->MinTime(5)

@@ -17,11 +17,13 @@ namespace {
 // that they still do.
 constexpr const char* playSynopsis =
     "usage: groundwork play [--headless] [--window WxH] [--scene N] [--seconds S] [--frames N]\n"
-    "                       [--data-dir DIR] [--screenshot FILE [--at SECONDS]] [--lighting Q]\n";
+    "                       [--data-dir DIR] [--screenshot FILE [--at SECONDS]] [--lighting Q]\n"
+    "                       [--render-scale S]\n";
 // play is the command when none is named.
 constexpr const char* defaultSynopsis =
     "usage: groundwork [play] [--headless] [--window WxH] [--scene N] [--seconds S] [--frames N]\n"
-    "                         [--data-dir DIR] [--screenshot FILE [--at SECONDS]] [--lighting Q]\n";
+    "                         [--data-dir DIR] [--screenshot FILE [--at SECONDS]] [--lighting Q]\n"
+    "                         [--render-scale S]\n";
 constexpr const char* simSynopsis = "usage: groundwork sim SCRIPT [--data-dir DIR] [--verbose]\n";
 constexpr const char* validateSynopsis = "usage: groundwork validate [PATH]\n";
 
@@ -36,6 +38,8 @@ constexpr const char* playHelp =
     "  --screenshot FILE  write the window's picture to FILE (a PNG) and exit; needs no display\n"
     "  --at SECONDS       when to take it, in seconds of play (0, the first frame, unless given)\n"
     "  --lighting Q       per-pixel, per-vertex or auto (auto: per vertex on a slow software renderer)\n"
+    "  --render-scale S   the 3D scene's size against the window, 0.25 to 1, or auto (auto: smaller on a\n"
+    "                     slow software renderer); the UI is drawn at the window's size\n"
     "Exit code: 0 done, 1 the game could not start or the screenshot was not written.\n";
 constexpr const char* simHelp =
     "Runs the scenario script SCRIPT headless: one line per failure, then \"N passed, N failed\".\n"
@@ -173,7 +177,9 @@ std::optional<int> readPlayArguments(const std::vector<std::string>& args, PlayA
     ValueFlag shot{"--screenshot", "a file name", {}};
     ValueFlag at{"--at", "a number of seconds", {}};
     ValueFlag lighting{"--lighting", "per-pixel, per-vertex or auto", {}};
-    if (auto done = reading.parse(app, args, {&window, &scene, &secs, &frames, &data, &shot, &at, &lighting}))
+    ValueFlag renderScale{"--render-scale", "a number from 0.25 to 1 or auto", {}};
+    if (auto done =
+            reading.parse(app, args, {&window, &scene, &secs, &frames, &data, &shot, &at, &lighting, &renderScale}))
         return done;
 
     if (window.option->count()) {
@@ -207,6 +213,11 @@ std::optional<int> readPlayArguments(const std::vector<std::string>& args, PlayA
         if (!quality) return reading.malformed(lighting);
         out.lighting = *quality;
     }
+    if (renderScale.option->count()) {
+        auto scale = render::parseRenderScale(renderScale.text);
+        if (!scale) return reading.malformed(renderScale);
+        out.renderScale = *scale;
+    }
 
     if (out.screenshotAt && !out.screenshot)
         return reading.error("--at says when to take the --screenshot; there is none");
@@ -215,6 +226,8 @@ std::optional<int> readPlayArguments(const std::vector<std::string>& args, PlayA
     if (out.headless && out.windowWidth) return reading.error("--window sizes the window, which --headless leaves out");
     if (out.headless && lighting.option->count())
         return reading.error("--lighting is how the window draws, which --headless leaves out");
+    if (out.headless && renderScale.option->count())
+        return reading.error("--render-scale is how the window draws, which --headless leaves out");
     return std::nullopt;
 }
 

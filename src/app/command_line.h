@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "render/lighting_quality.h"
+#include "render/render_scale.h"
 
 namespace gw::app {
 
@@ -28,6 +29,7 @@ struct PlayArguments {
     std::optional<std::filesystem::path> screenshot;
     std::optional<double> screenshotAt;                                     // --at
     render::LightingQuality lighting = render::LightingQuality::Automatic;  // --lighting
+    render::RenderScale renderScale = {};                                   // --render-scale
 };
 
 struct SimArguments {

@@ -1,8 +1,8 @@
 // `groundwork play [--headless] [--window WxH] [--scene N] [--seconds S] [--frames N] [--data-dir DIR]
-// [--screenshot FILE [--at SECONDS]] [--lighting Q]`: the game from the build list's first scene (or N) with the
-// player's own preference store, in a window (or without one when asked, or when no display can be
-// opened). With --screenshot it writes the window's picture as a PNG once SECONDS have passed and
-// exits; that works without a display too, drawing offscreen.
+// [--screenshot FILE [--at SECONDS]] [--lighting Q] [--render-scale S]`: the game from the build list's first scene (or
+// N) with the player's own preference store, in a window (or without one when asked, or when no display can be opened).
+// With --screenshot it writes the window's picture as a PNG once SECONDS have passed and exits; that works without a
+// display too, drawing offscreen.
 #include <signal.h>
 
 #include <algorithm>
@@ -68,6 +68,7 @@ std::unique_ptr<render::GraphicalClient> openWindow(Runtime& rt, const PlayArgum
     }
     render::ClientOptions window;
     window.lighting = arguments.lighting;
+    window.renderScale = arguments.renderScale;
     if (arguments.windowWidth) {
         window.width = *arguments.windowWidth;
         window.height = *arguments.windowHeight;

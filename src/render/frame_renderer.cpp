@@ -104,6 +104,18 @@ void FrameRenderer::endFrame() {
     ++framesDrawn_;
 }
 
+float FrameRenderer::sceneFactor(int width, int height) const {
+    // The factor follows the window, not the picture: a screenshot at twice the window's size shows
+    // the scene as the player sees it, only larger.
+    return renderScale_.at(width_ > 0 ? width_ : width, height_ > 0 ? height_ : height);
+}
+
+void FrameRenderer::sceneSize(int width, int height, int& sceneWidth, int& sceneHeight) const {
+    float f = sceneFactor(width, height);
+    sceneWidth = f < 1 ? std::clamp(int(std::lround(float(width) * f)), 1, width) : width;
+    sceneHeight = f < 1 ? std::clamp(int(std::lround(float(height) * f)), 1, height) : height;
+}
+
 void FrameRenderer::drawFrame(unsigned framebuffer, int width, int height, float scale) {
     if (width <= 0 || height <= 0) return;
     followLanguage();
@@ -112,10 +124,16 @@ void FrameRenderer::drawFrame(unsigned framebuffer, int width, int height, float
     std::vector<Camera*> cameras = Camera::allCameras();
     scene_->gather();
 
+    // The scene's cameras draw at the render scale, those into a target texture (a minimap) too.
+    float factor = sceneFactor(width, height);
     for (Camera* c : cameras) {
         if (c->targetTexture.empty()) continue;
         int tw, th;
         targetSize(*c, items, tw, th);
+        if (factor < 1) {
+            tw = std::max(16, int(std::lround(float(tw) * factor)));
+            th = std::max(16, int(std::lround(float(th) * factor)));
+        }
         RenderTarget* target = textures_->cameraTarget(c->targetTexture, tw, th);
         if (!target) continue;
         target->bind();
@@ -125,14 +143,35 @@ void FrameRenderer::drawFrame(unsigned framebuffer, int width, int height, float
         scene_->drawCamera(*c, SceneRenderer::viewportOf(*c, tw, th));
     }
 
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glViewport(0, 0, width, height);
+    // The screen's cameras into the scene's smaller picture when it is drawn smaller, stretched over
+    // the window after; the UI over it at the window's size.
+    int sw, sh;
+    sceneSize(width, height, sw, sh);
+    bool smaller = sw != width || sh != height;
+    if (smaller && (!sceneTarget_ || sceneTarget_->width() != sw || sceneTarget_->height() != sh)) {
+        sceneTarget_.reset();
+        std::string why;
+        if (!(sceneTarget_ = RenderTarget::create(sw, sh, why)) && !sceneTargetRefused_) {
+            sceneTargetRefused_ = true;
+            Log::warning("render: the scene is drawn at the window's size: " + why);
+        }
+    }
+    if (smaller && !sceneTarget_) sw = width, sh = height, smaller = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, smaller ? sceneTarget_->framebuffer() : framebuffer);
+    glViewport(0, 0, sw, sh);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(0.05f, 0.05f, 0.06f, 1);  // what no camera covers
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (Camera* c : cameras)
-        if (c->targetTexture.empty()) scene_->drawCamera(*c, SceneRenderer::viewportOf(*c, width, height));
+        if (c->targetTexture.empty()) scene_->drawCamera(*c, SceneRenderer::viewportOf(*c, sw, sh));
+    if (smaller) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget_->framebuffer());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+        glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glViewport(0, 0, width, height);
+    }
 
     ui_->draw(items, ui.screenSize(), width, height, scale);
 }

@@ -9,6 +9,8 @@
 
 #include "platform/runtime.h"
 #include "render/font.h"
+#include "render/render_scale.h"
+#include "render/render_target.h"
 #include "render/scene_renderer.h"
 #include "render/texture_library.h"
 #include "render/ui_renderer.h"
@@ -36,6 +38,15 @@ public:
     void setLighting(LightingQuality quality) { scene_->setLighting(quality); }
     LightingQuality lighting() const { return scene_->lighting(); }
 
+    // How large the 3D scene is drawn against the window (the UI is always drawn whole); see
+    // render_scale.h. Resolved: not automatic.
+    void setRenderScale(const RenderScale& scale) { renderScale_ = scale; }
+    const RenderScale& renderScale() const { return renderScale_; }
+    // The size the screen's cameras draw at, for a window of width x height.
+    void sceneSize(int width, int height, int& sceneWidth, int& sceneHeight) const;
+    // The factor of the render scale for a picture of width x height (the window's, when it has one).
+    float sceneFactor(int width, int height) const;
+
     bool hasFont() const { return font_ != nullptr; }
     const Font* font() const { return font_.get(); }  // the current language's, with its fallbacks
     long long framesDrawn() const { return framesDrawn_; }
@@ -52,6 +63,9 @@ private:
     bool fontLooked_ = false;
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<UiRenderer> ui_;
+    RenderScale renderScale_{.automatic = false, .factor = 1, .pixelBudget = 0};
+    std::unique_ptr<RenderTarget> sceneTarget_;  // the scene's smaller picture, when it is drawn smaller
+    bool sceneTargetRefused_ = false;
     int width_ = 0, height_ = 0;
     long long framesDrawn_ = 0;
 };

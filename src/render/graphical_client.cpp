@@ -22,6 +22,18 @@
 
 namespace gw::render {
 
+namespace {
+
+// "the window's size", or "640 x 360 (0.5)" when the scene is drawn smaller.
+std::string sceneScaleText(const FrameRenderer& renderer, Vec2 window) {
+    int w = int(window.x), h = int(window.y), sw, sh;
+    renderer.sceneSize(w, h, sw, sh);
+    if (sw == w && sh == h) return "the window's size";
+    return std::to_string(sw) + " x " + std::to_string(sh) + " (" + renderScaleName(renderer.renderScale()) + ")";
+}
+
+}  // namespace
+
 std::unique_ptr<GraphicalClient> GraphicalClient::open(Runtime& rt, const ClientOptions& options, std::string& error) {
     auto client = std::unique_ptr<GraphicalClient>(new GraphicalClient());
     client->runtime_ = &rt;
@@ -41,6 +53,9 @@ std::unique_ptr<GraphicalClient> GraphicalClient::open(Runtime& rt, const Client
     if (!client->renderer_) return nullptr;
     std::string note;
     client->renderer_->setLighting(chooseLighting(options.lighting, client->window_->glRenderer(), note));
+    if (!note.empty()) Log::warning("render: " + note);
+    note.clear();
+    client->renderer_->setRenderScale(chooseRenderScale(options.renderScale, client->window_->glRenderer(), note));
     if (!note.empty()) Log::warning("render: " + note);
 
     // The input service and the UI exist before the first frame, so that the first events land.
@@ -73,7 +88,8 @@ std::unique_ptr<GraphicalClient> GraphicalClient::open(Runtime& rt, const Client
         std::to_string(int(size.x)) + " x " + std::to_string(int(size.y)) + " on the \"" + w.videoDriver() +
         "\" display, " + w.glRenderer() + (w.hasVsync() ? ", vsync" : ", no vsync") +
         (wo.waitForFrame ? "" : ", frames not waited for") + ", " + lightingQualityName(client->renderer_->lighting()) +
-        " lighting" + (client->audio_ ? ", sound through \"" + client->audio_->driver() + "\"" : ", no sound");
+        " lighting, the scene drawn at " + sceneScaleText(*client->renderer_, size) +
+        (client->audio_ ? ", sound through \"" + client->audio_->driver() + "\"" : ", no sound");
     return client;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/math.h"
 #include "render/image_rgba.h"
 #include "render/lighting_quality.h"
+#include "render/render_scale.h"
 
 namespace gw {
 class Runtime;
@@ -41,6 +42,8 @@ struct ClientOptions {
     bool waitForFrame = true;
     // Automatic: $GROUNDWORK_LIGHTING when set, else chosen for the renderer (lighting_quality.h).
     LightingQuality lighting = LightingQuality::Automatic;
+    // Automatic: $GROUNDWORK_RENDER_SCALE when set, else chosen for the renderer (render_scale.h).
+    RenderScale renderScale = {};
 };
 
 class GraphicalClient {

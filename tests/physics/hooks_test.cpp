@@ -1,5 +1,6 @@
 // Trigger and contact hooks: what each side hears, when, and in which order.
 #include <algorithm>
+#include <cmath>
 
 #include "physics_fixture.h"
 
@@ -304,8 +305,12 @@ TEST_F(Hooks, ScriptsThatComeOrGoLaterAreHeardFromTheNextStep) {
             ears->label = c.label;
         };
         switch (c.change) {
-            case Change::AddToZone: listen(zone); break;
-            case Change::AddToBodysObject: listen(carrier); break;
+            case Change::AddToZone:
+                listen(zone);
+                break;
+            case Change::AddToBodysObject:
+                listen(carrier);
+                break;
             case Change::AddThenRemove:
                 listen(zone);
                 local.destroy(ears);
@@ -354,9 +359,14 @@ TEST_F(Hooks, PairsOfSleepingBodiesGoOnUntilSomethingMoves) {
         local.runFrames(200, Time::fixedDeltaTime);
         ASSERT_TRUE(rb->isSleeping());
         switch (c.then) {
-            case Then::Listen: break;
-            case Then::MoveTheGround: floor->transform().setPosition({0, -0.5f, 100}); break;
-            case Then::MoveTheBox: crate->transform().setPosition({0, 50, 0}); break;
+            case Then::Listen:
+                break;
+            case Then::MoveTheGround:
+                floor->transform().setPosition({0, -0.5f, 100});
+                break;
+            case Then::MoveTheBox:
+                crate->transform().setPosition({0, 50, 0});
+                break;
         }
         local.runFrames(2, Time::fixedDeltaTime);
         auto* ears = crate->addComponent<HookRecorder>();
@@ -369,6 +379,90 @@ TEST_F(Hooks, PairsOfSleepingBodiesGoOnUntilSomethingMoves) {
         }
         EXPECT_EQ(rb->isSleeping(), c.then != Then::MoveTheBox);
         EXPECT_EQ(w.bodyCount(), 1);
+    }
+}
+
+// Two sleeping towers of boxes, every box listening: asleep, each pair is heard every step with the
+// points it rests on. A shot knocks the top box off one tower: the boxes it wakes hear the break-up
+// and the landing where it happens, while the other tower sleeps on and is heard as before.
+TEST_F(Hooks, ASleepingPileWokenByAHitIsHeardAgainWhereItNowTouches) {
+    ground();
+    auto tower = [&](const std::string& name, float z) {
+        std::vector<HookRecorder*> ears;
+        for (int i = 0; i < 3; ++i) {
+            std::string label = name + std::to_string(i + 1);
+            RigidBody* rb = dynamicBox(label, {0, 0.5f + float(i), z});
+            ears.push_back(record(&rb->gameObject(), label));
+        }
+        return ears;
+    };
+    std::vector<HookRecorder*> a = tower("a", 0), b = tower("b", 20);
+    auto asleep = [](const std::vector<HookRecorder*>& ears) {
+        for (HookRecorder* e : ears)
+            if (!e->gameObject().getComponent<RigidBody>()->isSleeping()) return false;
+        return true;
+    };
+    for (int i = 0; i < 600 && !(asleep(a) && asleep(b)); ++i) steps(1);
+    ASSERT_TRUE(asleep(a) && asleep(b));
+
+    // Rests on the box below it (or the ground) at the height of the face between them.
+    auto restsAt = [](const HookRecorder* e, const char* below, float z, float y) {
+        const Collision& c = e->lastStay;
+        if (!c.gameObject || c.gameObject->name() != below || c.contacts.size() < 3) return false;
+        for (const ContactPoint& p : c.contacts)
+            if (std::abs(p.point.y - y) > 0.05f || std::abs(p.point.z - z) > 0.55f || p.normal.y < 0.9f) return false;
+        return true;
+    };
+    journal().clear();
+    steps(5);
+    for (const char* label : {"a", "b"})
+        for (int i = 1; i <= 3; ++i) {
+            std::string self = label + std::to_string(i), below = i == 1 ? "ground" : label + std::to_string(i - 1);
+            EXPECT_EQ(count(self + ":collisionStay " + below), 5) << self;
+            if (i > 1) {
+                EXPECT_EQ(count(below + ":collisionStay " + self), 5) << self;
+            }
+        }
+    EXPECT_TRUE(restsAt(b[2], "b2", 20, 2)) << "b3 rests on b2";
+    EXPECT_EQ(int(journal().size()), 2 * 5 * 5) << "only stays while they sleep";
+
+    GameObject* shot = ball("shot", {-6, 2.6f, 0}, 0.35f);
+    record(shot, "shot");
+    RigidBody* flying = shot->addComponent<RigidBody>();
+    flying->setMass(5);
+    flying->setUseGravity(false);
+    flying->setVelocity({12, 0, 0});
+    journal().clear();
+    seconds(4);
+    int stepsTaken = int(4 / Time::fixedDeltaTime + 0.5f);
+    EXPECT_EQ(count("a3:collisionEnter shot"), 1);
+    EXPECT_EQ(count("shot:collisionEnter a3"), 1);
+    // It may tumble and bounce: every exit after the first answers an enter, and it ends on the ground.
+    EXPECT_GE(count("a3:collisionExit a2"), 1);
+    EXPECT_EQ(count("a3:collisionEnter a2"), count("a3:collisionExit a2") - 1);
+    EXPECT_EQ(count("a2:collisionExit a3"), count("a3:collisionExit a2"));
+    EXPECT_GE(count("a3:collisionEnter ground"), 1);
+    EXPECT_EQ(count("a3:collisionEnter ground"), count("a3:collisionExit ground") + 1);
+    Vec3 fallen = a[2]->transform().position();
+    EXPECT_GT(fallen.x, 1.0f) << "knocked off its tower";
+    // The other tower slept through it all, heard every step, its points where they were.
+    EXPECT_EQ(count("b3:collisionStay b2"), stepsTaken);
+    EXPECT_EQ(count("b2:collisionExit b3") + count("b3:collisionExit b2"), 0);
+    EXPECT_TRUE(asleep(b));
+    EXPECT_TRUE(restsAt(b[2], "b2", 20, 2)) << "b3 still rests on b2";
+
+    // Where the fallen box lies now, once the shot has flown on: on the ground, at its new place.
+    journal().clear();
+    steps(1);
+    ASSERT_EQ(count("a3:collisionStay ground"), 1);
+    EXPECT_EQ(count("a3:collisionStay shot"), 0);
+    EXPECT_EQ(count("a3:collisionStay a2"), 0);
+    fallen = a[2]->transform().position();
+    const Collision& landed = a[2]->lastStay;
+    ASSERT_FALSE(landed.contacts.empty());
+    for (const ContactPoint& p : landed.contacts) {
+        EXPECT_NEAR(p.point.y, 0, 0.05f);
+        EXPECT_LT((Vec3{p.point.x, 0, p.point.z} - Vec3{fallen.x, 0, fallen.z}).length(), 0.9f);
     }
 }
 

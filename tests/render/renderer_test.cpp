@@ -429,6 +429,57 @@ TEST_F(RendererTest, ResizingTheWindowResizesTheUiScreenAndTheCapture) {
     EXPECT_EQ(shot.height, 100);
 }
 
+// Drawn at half the window's size, the scene is stretched over the whole window (its edges soften)
+// while the UI stays pixel for pixel where it is at full size; a resize and a large capture follow.
+TEST_F(RendererTest, ASmallerSceneIsStretchedUnderAUiDrawnAtTheWindowsSize) {
+    camera(ClearFlags::SolidColor, black);
+    box({0, 0, 0}, {2, 2, 2}, material(red));
+    // Three pixels wide, at an odd column: at half size it could not be drawn this sharp.
+    GameObject* stripe = element(canvas(), {41, 10}, {3, 100});
+    stripe->addComponent<UiImage>()->color = green;
+    ImageRgba whole = frame();
+    Color face = centre(whole);
+    auto softened = [&](const ImageRgba& shot) {  // pixels between the face and the background
+        int n = 0;
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = 60; x < shot.width; ++x)
+                n += colorDistance(shot.at(x, y), face) > 0.1f && colorDistance(shot.at(x, y), black) > 0.1f;
+        return n;
+    };
+    EXPECT_LT(softened(whole), 8);
+
+    client->renderer().setRenderScale({.automatic = false, .factor = 0.5f, .pixelBudget = 0});
+    int sw, sh;
+    client->renderer().sceneSize(160, 120, sw, sh);
+    EXPECT_EQ(sw, 80);
+    EXPECT_EQ(sh, 60);
+    ImageRgba half = frame();
+    ASSERT_EQ(half.width, 160);
+    ASSERT_EQ(half.height, 120);
+    EXPECT_LT(colorDistance(centre(half), face), 0.05f) << toString(centre(half));
+    EXPECT_GT(softened(half), 40);
+    for (int x = 38; x < 48; ++x) {
+        bool onStripe = x >= 41 && x < 44;
+        EXPECT_EQ(colorDistance(half.atFromBottom(x, 60), green) < 0.01f, onStripe) << "column " << x;
+        EXPECT_LT(colorDistance(half.atFromBottom(x, 60), whole.atFromBottom(x, 60)), 0.01f) << "column " << x;
+    }
+
+    // A window too large for the budget draws the scene within it; a picture twice the window's
+    // size shows the same scene, the UI at its size.
+    client->renderer().setRenderScale({.automatic = false, .factor = 1, .pixelBudget = 100 * 50});
+    client->resize(200, 100);
+    client->pumpEvents(0);
+    client->renderer().sceneSize(200, 100, sw, sh);
+    EXPECT_EQ(sw, 100);
+    EXPECT_EQ(sh, 50);
+    rt.frame(1.0f / 60.0f);
+    std::string error;
+    ScreenshotWriter writer(client->renderer());
+    ImageRgba big = writer.capture(2, error);
+    ASSERT_EQ(big.width, 400) << error;
+    EXPECT_LT(colorDistance(big.atFromBottom(200, 100), face), 0.05f) << toString(big.atFromBottom(200, 100));
+}
+
 // Pictures from the content folder: sprites/NAME.png for UI images, textures/NAME.png for materials.
 class RendererWithContentTest : public RendererTest {
 protected:

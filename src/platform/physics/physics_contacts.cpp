@@ -57,10 +57,13 @@ std::vector<HookEvent> PhysicsWorld::Impl::takePairsOf(ColliderRecord* r, bool a
     return out;
 }
 
-PairState* PhysicsWorld::Impl::findPair(ColliderRecord* a, ColliderRecord* b) {
+PairState* PhysicsWorld::Impl::findPair(ColliderRecord* a, ColliderRecord* b, ColliderRecord** holderOut) {
     for (ColliderRecord* holder : {a, b})
         for (PairState& s : holder->pairsHeld)
-            if (s.a == a && s.b == b) return &s;
+            if (s.a == a && s.b == b) {
+                if (holderOut) *holderOut = holder;
+                return &s;
+            }
     return nullptr;
 }
 
@@ -200,14 +203,23 @@ bool PhysicsWorld::Impl::carriesOnUnheard(const btCollisionObject* o0, const btC
 // Every touching pair is marked each step; only the pairs someone listens to make events, and
 // only those are put in order.
 void PhysicsWorld::Impl::gatherAndDeliver() {
+    contactPool.swap(lastContactPool);
     contactPool.clear();
-    int manifolds = dispatcher.getNumManifolds();
+    // Unless components came or went since the last step, a manifold between two objects that sat
+    // still is passed over on what Bullet's objects say alone: its pairs carry on, and those heard
+    // keep the points they had (below).
+    bool carryQuiet = gatheredFor == Component::membershipChanges();
+    gatheredFor = Component::membershipChanges();
+    // A world at rest: no manifold has anything new.
+    bool allQuiet = carryQuiet && loudBodies == 0 && ownedStandAlone == 0 && standAloneDisturbedAt != steps;
+    int manifolds = allQuiet ? 0 : dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         int n = m->getNumContacts();
         if (n == 0) continue;
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
+        if (carryQuiet && quietObject(o0) && quietObject(o1)) continue;
         // Mostly one collider on each side: look them up once for the whole manifold.
         ColliderRecord* single0 = singleCollider(o0);
         ColliderRecord* single1 = singleCollider(o1);
@@ -224,14 +236,15 @@ void PhysicsWorld::Impl::gatherAndDeliver() {
             ColliderRecord* b = zeroFirst ? c1 : c0;
             if (!pair || pair->a != a || pair->b != b) {
                 if (!pairQualifies(c0, c1)) continue;
-                pair = findPair(a, b);
+                ColliderRecord* holder = nullptr;
+                pair = findPair(a, b, &holder);
                 if (!pair) {
                     PairState s;
                     s.key = {a->serial, b->serial};
                     s.a = a;
                     s.b = b;
                     s.trigger = a->trigger || b->trigger;
-                    ColliderRecord* holder = a->pairs < b->pairs ? a : b;
+                    holder = a->pairs < b->pairs ? a : b;
                     holder->pairsHeld.push_back(s);
                     a->pairs++;
                     b->pairs++;
@@ -241,6 +254,7 @@ void PhysicsWorld::Impl::gatherAndDeliver() {
                     pair->seen = steps;
                     pair->firstContact = unsigned(contactPool.size());
                     pair->contactCount = 0;
+                    markBusy(holder);
                 }
             }
             if (pair->trigger || !anyoneListens(*pair)) {
@@ -267,13 +281,24 @@ void PhysicsWorld::Impl::gatherAndDeliver() {
         HookEvent event;
     };
     std::vector<Ordered> events;
-    for (auto& rp : colliders) {
-        ColliderRecord& r = *rp;
-        if (r.pairsHeld.empty()) continue;
+    // Whether a holder has a pair that may say something next step: one that touched this step
+    // (an enter or a stay), is heard, or stands on an object that did not sit still.
+    bool busy = false;
+    auto visit = [&](ColliderRecord& r) {
+        busy = false;
         std::erase_if(r.pairsHeld, [&](PairState& s) {
-            if (s.seen != steps && quiet(s.a) && quiet(s.b)) {
+            bool carried = s.seen != steps && quiet(s.a) && quiet(s.b);
+            if (!carried || anyoneListens(s)) busy = true;
+            if (carried) {
                 s.seen = steps;
-                s.firstContact = s.contactCount = 0;
+                if (carryQuiet && s.contactCount && !s.trigger && anyoneListens(s)) {
+                    unsigned first = s.firstContact;
+                    s.firstContact = unsigned(contactPool.size());
+                    contactPool.insert(contactPool.end(), lastContactPool.begin() + first,
+                                       lastContactPool.begin() + first + s.contactCount);
+                } else {
+                    s.firstContact = s.contactCount = 0;
+                }
             }
             bool gone = s.seen != steps;
             Phase phase = gone ? Phase::Exit : (s.fresh ? Phase::Enter : Phase::Stay);
@@ -283,7 +308,20 @@ void PhysicsWorld::Impl::gatherAndDeliver() {
             if (gone) s.a->pairs--, s.b->pairs--;
             return gone;
         });
+        r.busy = busy && !r.pairsHeld.empty();
+        return r.busy;
+    };
+    if (!carryQuiet || restingWoken || standAloneDisturbedAt == steps) {
+        busyHolders.clear();
+        for (auto& rp : colliders) {
+            ColliderRecord& r = *rp;
+            r.busy = false;
+            if (!r.pairsHeld.empty() && visit(r)) busyHolders.push_back(&r);
+        }
+    } else {
+        std::erase_if(busyHolders, [&](ColliderRecord* r) { return !visit(*r); });
     }
+    restingWoken = false;
     std::sort(events.begin(), events.end(), [](const Ordered& x, const Ordered& y) {
         return x.rank != y.rank ? x.rank < y.rank : x.event.key < y.event.key;
     });

@@ -192,6 +192,7 @@ void PhysicsWorld::Impl::removeCollider(Collider& c, bool deliverExits) {
         retired.push_back(std::move(r->shape));
     }
     c.record_ = nullptr;
+    if (r->busy) std::erase(busyHolders, r);
     auto it = std::find_if(colliders.begin(), colliders.end(), [r](auto& p) { return p.get() == r; });
     if (it != colliders.end()) colliders.erase(it);
     structureDirty = true;
@@ -302,7 +303,7 @@ void PhysicsWorld::Impl::buildStandAlone(ColliderRecord& r) {
     }
     o.setCollisionFlags(flags);
     colliderPose(*r.collider, r.scale, r.lastPos, r.lastRot);
-    r.disturbedAt = standAloneDisturbedAt = steps + 1;
+    markDisturbedAt(r, standAloneDisturbedAt = steps + 1);
     o.setWorldTransform(toBt(r.lastPos, r.lastRot));
     o.setInterpolationWorldTransform(o.getWorldTransform());
     world.addCollisionObject(&o, group, mask);

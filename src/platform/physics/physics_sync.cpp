@@ -63,10 +63,12 @@ void PhysicsWorld::Impl::watchTransforms() {
         r.watched.note(t);
     }
     sync();
+    ownedStandAlone = 0;
     for (auto& rp : colliders) {
         ColliderRecord& r = *rp;
         if (!r.objectInWorld) continue;
         if (r.owner) {
+            ++ownedStandAlone;
             followBody(r);
             continue;
         }
@@ -78,7 +80,7 @@ void PhysicsWorld::Impl::watchTransforms() {
             r.object->setWorldTransform(toBt(p, q));
             r.object->setInterpolationWorldTransform(r.object->getWorldTransform());
             world.updateSingleAabb(r.object.get());
-            r.disturbedAt = standAloneDisturbedAt = steps + 1;
+            markDisturbedAt(r, standAloneDisturbedAt = steps + 1);
             r.lastPos = p;
             r.lastRot = q;
         }
@@ -222,12 +224,17 @@ void PhysicsWorld::Impl::applyBodyRequests() {
 }
 
 void PhysicsWorld::Impl::writeBack(const std::vector<char>& wasActive) {
+    loudBodies = 0;
     for (size_t i = 0; i < bodies.size(); ++i) {
         BodyRecord& b = *bodies[i];
+        // A body that slept through the last step and not through this one: the pairs it rests in
+        // are looked at again.
+        if (!b.inWorld || b.builtKinematic) restingWoken |= b.quietAt == steps - 1;
         if (!b.inWorld) continue;
         RigidBody& rb = *b.body;
         btRigidBody& bt = *b.bt;
         if (b.builtKinematic) {
+            ++loudBodies;
             rb.velocity_ = fromBt(bt.getLinearVelocity());
             rb.angularVelocity_ = fromBt(bt.getAngularVelocity());
             rb.sleeping_ = false;
@@ -239,7 +246,7 @@ void PhysicsWorld::Impl::writeBack(const std::vector<char>& wasActive) {
             // Asleep for a second step running: Bullet holds a sleeping body at rest, and the
             // component mirrors that since the last step (anything that changes it wakes the
             // body or rebuilds it).
-            b.quietAt = steps;
+            markQuietAt(b, steps);
             continue;
         }
         if (active || wasAwake) {
@@ -259,7 +266,9 @@ void PhysicsWorld::Impl::writeBack(const std::vector<char>& wasActive) {
         rb.angularVelocity_ = fromBt(bt.getAngularVelocity());
         rb.sleeping_ = !active;
         bool sleptThrough = !active && !wasAwake && b.rebuiltAt != steps;
-        b.quietAt = sleptThrough ? steps : -1;
+        restingWoken |= !sleptThrough && b.quietAt == steps - 1;
+        loudBodies += !sleptThrough;
+        markQuietAt(b, sleptThrough ? steps : -1);
     }
 }
 

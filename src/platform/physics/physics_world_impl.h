@@ -13,6 +13,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <set>
 #include <utility>
@@ -119,6 +120,7 @@ struct ColliderRecord {
     bool onOwnerObject = false;
     bool listens = false;
     int pairs = 0;                // touching pairs it is part of
+    bool busy = false;            // in busyHolders
     BodyRecord* owner = nullptr;  // null: static
     // Whether a script on its object (or its body's) may hear hooks, as of the count of component
     // changes in `listensFor`; worked out again when components come or go, or the owner changes.
@@ -298,6 +300,24 @@ struct [[gnu::visibility("hidden")]] PhysicsWorld::Impl {
     // Shapes replaced or orphaned since the last sync: a compound may still point at them.
     std::vector<std::unique_ptr<btCollisionShape>> retired;
     std::vector<PairContact> contactPool;
+    // The last step's pool: the points of a pair between two objects that sat still through this
+    // step are the ones it had then (Bullet did not touch their manifold), and are carried over.
+    std::vector<PairContact> lastContactPool;
+    // The count of component changes when the contacts were last gathered: while it stands, every
+    // collider listens as it did then, so a pair heard now had its points gathered then.
+    std::uint64_t gatheredFor = ~std::uint64_t(0);
+    // The colliders holding a pair that may have something to say at the next step. The others
+    // hold only pairs between two objects that sat still, which nobody listens to: while every
+    // object that sat still through the last step sits still through this one too (restingWoken),
+    // no static collider moves and no component comes or goes, those pairs carry on, and the step
+    // does not look at them (see gatherAndDeliver).
+    std::vector<ColliderRecord*> busyHolders;
+    bool restingWoken = true;
+    // Of the last step: bodies in the world that did not sleep through it (kinematic ones always
+    // count), and triggers that follow a body (never still to Bullet). With none, and no static
+    // collider moved, every manifold is between two objects that sat still.
+    int loudBodies = 0;
+    int ownedStandAlone = 0;
     std::vector<char> wasActive;
     bool structureDirty = false;
     long long steps = 0;
@@ -455,7 +475,13 @@ struct [[gnu::visibility("hidden")]] PhysicsWorld::Impl {
     // ---------------------------------------------------------------- pairs and hooks (physics_contacts.cpp)
 
     std::vector<HookEvent> takePairsOf(ColliderRecord * r, bool asEvents);
-    static PairState* findPair(ColliderRecord * a, ColliderRecord * b);
+    // The pair's state, and in `holder` (when given) the collider that holds it.
+    static PairState* findPair(ColliderRecord * a, ColliderRecord * b, ColliderRecord** holder = nullptr);
+    void markBusy(ColliderRecord * holder) {
+        if (holder->busy) return;
+        holder->busy = true;
+        busyHolders.push_back(holder);
+    }
     static bool isTouching(const HookEvent& e);
     static Vec3 velocityOf(const ColliderRecord* r, Phase phase);
     HookEvent makeEvent(const PairState& s, Phase phase) const;
@@ -465,7 +491,7 @@ struct [[gnu::visibility("hidden")]] PhysicsWorld::Impl {
     void deliver(const HookEvent& e);
     // Asked for every touching pair every step: inline, and worked out again (relisten) only when
     // components came or went.
-    static bool listens(ColliderRecord* r) {
+    static bool listens(ColliderRecord * r) {
         return r->listensFor == Component::membershipChanges() ? r->listens : relisten(r);
     }
     static bool relisten(ColliderRecord * r);
@@ -482,6 +508,26 @@ struct [[gnu::visibility("hidden")]] PhysicsWorld::Impl {
         if (o->getUserIndex() == bodyTag) return static_cast<const BodyRecord*>(o->getUserPointer())->quietAt == steps;
         if (o->getUserIndex() == colliderTag) return quiet(static_cast<const ColliderRecord*>(o->getUserPointer()));
         return false;
+    }
+    // The same as quiet(o), read from the Bullet object alone: the contact walk asks it of both
+    // objects of every manifold, and reading our records for each costs more than the rest of the
+    // walk over a resting pile. Bodies carry the step they slept through, stand-alone objects the
+    // step that last disturbed them (or `neverQuiet`) in Bullet's second user index; truncated to
+    // an int, which only matters if two steps 2^32 apart are compared.
+    static constexpr int neverQuiet = std::numeric_limits<int>::min();
+    bool quietObject(const btCollisionObject* o) const {
+        int stamp = o->getUserIndex2();
+        if (o->getUserIndex() == bodyTag) return stamp == int(steps);
+        if (o->getUserIndex() == colliderTag) return stamp != int(steps) && stamp != neverQuiet;
+        return false;
+    }
+    static void markQuietAt(BodyRecord & b, long long step) {
+        b.quietAt = step;
+        b.bt->setUserIndex2(int(step));
+    }
+    static void markDisturbedAt(ColliderRecord & r, long long step) {
+        r.disturbedAt = step;
+        if (r.object) r.object->setUserIndex2(r.owner ? neverQuiet : int(step));
     }
     bool carriesOnUnheard(const btCollisionObject* o0, const btCollisionObject* o1, const ColliderRecord* c0,
                           const ColliderRecord* c1) const;
