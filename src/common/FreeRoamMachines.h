@@ -9,6 +9,11 @@ namespace gw::freeRoamMachines {
 // A stored int holds a mark for vehicle numbers 0 to 30; the sign bit is never one.
 inline constexpr int markable = 31;
 
+// Free roam's numbers past the vehicle codes 0-8 are second machines of a kind; these two cranes
+// drive with buttons of their own, as the crane (3) does.
+inline constexpr int mobileCrane = 11;
+inline constexpr int wreckingCrane = 13;
+
 // The stored value with the machine marked; numbers outside the marks change nothing.
 inline int withTried(int stored, int vehicleNumber) {
     if (vehicleNumber < 0 || vehicleNumber >= markable) return stored;

@@ -195,6 +195,7 @@ private:
     void setKinematic(GameObject* vehicle, bool on) const;
     void switchOperationScript(int code, bool on) const;
     CarController* startCarController(GameObject* vehicle, bool acceptInput, bool startEngine);
+    void startFreeRoamCarController(GameObject* vehicle);
     static bool isStandingCrane(int code, const GameObject* vehicle);
     void useSecondCamera(bool follow, bool atMixerPose) const;
     void useVehicleCamera(GameObject* vehicle, bool copyVehicleCamera) const;

@@ -22,8 +22,8 @@ constexpr float wheelBarrowCameraDistance = 2.07f;
 constexpr float wheelBarrowCameraHeight = 1.25f;
 
 bool isPlainVehicle(int code) { return code == 7 || code == 8; }
-// Free roam offers these without an operation script or a button panel.
-bool isFreeRoamWithoutPanel(int number) { return number == 5 || number == 7; }
+// Free roam offers the pickup without an operation script or a button panel.
+bool isFreeRoamWithoutPanel(int number) { return number == 7; }
 
 ControlScheme schemeFor(int typeOfControl) {
     switch (typeOfControl) {
@@ -284,7 +284,7 @@ void GameControllerScript::freeRoamPlayerSelection(int vehicleNumber) {
         setKinematic(vehicle, false);
         if (!isFreeRoamWithoutPanel(vehicleNumber)) switchOperationScript(vehicleNumber, true);
         setActive(fadeInOutImage, "fadeInOutImage", true);
-        startCarController(vehicle, true, true);
+        startFreeRoamCarController(vehicle);
         if (vehicleNumber != 2) {
             useVehicleCamera(vehicle, true);
             Log::info("Free roam: driving vehicle " + std::to_string(vehicleNumber));
@@ -310,7 +310,7 @@ void GameControllerScript::freeRoamPlayerSelection(int vehicleNumber) {
             switchOperationScript(vehicleNumber, true);
         }
         setActive(fadeInOutImage, "fadeInOutImage", true);
-        startCarController(vehicle, true, true);
+        startFreeRoamCarController(vehicle);
         if (vehicleNumber != 2)
             useVehicleCamera(vehicle, true);
         else
@@ -324,6 +324,12 @@ void GameControllerScript::freeRoamPlayerSelection(int vehicleNumber) {
     if (isFreeRoam)
         Prefs::setInt(PrefKeys::FreeRoamMachinesTried,
                       freeRoamMachines::withTried(Prefs::getInt(PrefKeys::FreeRoamMachinesTried), vehicleNumber));
+}
+
+// The mixer and the tower crane stand where they work and have no car controller to start; the
+// one of the machine left behind stays stopped.
+void GameControllerScript::startFreeRoamCarController(GameObject* vehicle) {
+    if (vehicle->getComponent<CarController>()) startCarController(vehicle, true, true);
 }
 
 void GameControllerScript::activateVehicleSelectionPanel() {

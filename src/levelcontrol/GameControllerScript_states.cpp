@@ -2,6 +2,7 @@
 // fill bar.
 #include <string>
 
+#include "common/FreeRoamMachines.h"
 #include "common/PrefKeys.h"
 #include "common/support.h"
 #include "levelcontrol/GameControllerScript.h"
@@ -89,7 +90,7 @@ void GameControllerScript::toggleEngine() {
 void GameControllerScript::showVehicleControls(bool startEngine) {
     if (isFreeRoam) {
         // The free-roam choice already started the engine.
-        if (vehicleNumberFreeRoam != 5 && vehicleNumberFreeRoam != 7)
+        if (vehicleNumberFreeRoam != 7)
             setSlotActive(controllerPanels, vehicleNumberFreeRoam, "controllerPanels", true);
         hideDrivingControlsForTheCrane(vehicleNumberFreeRoam);
         return;
@@ -102,8 +103,20 @@ void GameControllerScript::showVehicleControls(bool startEngine) {
     hideControlsTheMachineReplaces(code);
 }
 
+// The cranes drive with buttons of their own; a machine without a car controller (the mixer, the
+// tower crane) is not driven at all and shows no speed either.
 void GameControllerScript::hideDrivingControlsForTheCrane(int vehicleNumber) {
-    if (vehicleNumber == 3) setSlotActive(controls, 7, "controls", false);
+    const bool ownDrivingButtons = vehicleNumber == 3 || vehicleNumber == freeRoamMachines::mobileCrane ||
+                                   vehicleNumber == freeRoamMachines::wreckingCrane;
+    const GameObject* vehicle = vehicleNumber >= 0 && size_t(vehicleNumber) < controllers.size()
+                                    ? controllers[size_t(vehicleNumber)].get()
+                                    : nullptr;
+    const bool driven = vehicle && vehicle->getComponent<CarController>();
+    if (ownDrivingButtons || !driven) setSlotActive(controls, 7, "controls", false);
+    if (!driven) {
+        setSlotActive(controls, 5, "controls", false);
+        setSlotActive(controls, 9, "controls", false);
+    }
 }
 
 void GameControllerScript::hideControlsTheMachineReplaces(int code) {

@@ -1,6 +1,6 @@
-// Free roam as shipped: every machine that can be driven stands in it and has a button of its own in
-// the vehicle selection, tapped as a finger lands; with each one chosen and started, its buttons and
-// the driving controls it gets read and work at every window shape in all nine languages; and the
+// Free roam as shipped: every machine of the game stands in it and has a button of its own in the
+// vehicle selection, tapped as a finger lands; with each one chosen and started, its buttons and the
+// driving controls it gets read and work at every window shape in all nine languages; and the
 // menu's free-roam progress counts as many machines as the selection offers.
 #include <gtest/gtest.h>
 
@@ -13,6 +13,8 @@
 #include "frontend/MainMenuScriptv2.h"
 #include "levelcontrol/GameControllerScript.h"
 #include "machines/machines_fixture.h"
+#include "machines/mixerControllerScript.h"
+#include "operations/staticCraneController.h"
 #include "platform/localization/localization.h"
 #include "platform/physics/car_controller.h"
 #include "platform/preference_store.h"
@@ -99,10 +101,15 @@ protected:
     GameControllerScript* game = nullptr;
 };
 
-TEST_F(FreeRoamMachines, EveryDrivableMachineHasAButtonThatChoosesIt) {
-    std::set<GameObject*> drivable;
-    for (CarController* car : rt.findObjectsOfType<CarController>(true)) drivable.insert(&car->gameObject());
-    ASSERT_GE(drivable.size(), 10u);
+TEST_F(FreeRoamMachines, EveryMachineHasAButtonThatChoosesIt) {
+    // Every machine: all that drive, and the two that stand where they work.
+    std::set<GameObject*> machines;
+    for (CarController* car : rt.findObjectsOfType<CarController>(true)) machines.insert(&car->gameObject());
+    for (mixerControllerScript* mixer : rt.findObjectsOfType<mixerControllerScript>(true))
+        machines.insert(&mixer->transform().root()->gameObject());
+    for (staticCraneController* tower : rt.findObjectsOfType<staticCraneController>(true))
+        machines.insert(&tower->transform().root()->gameObject());
+    ASSERT_GE(machines.size(), 20u);
 
     std::set<GameObject*> chosen;
     std::set<std::string> findings;
@@ -119,10 +126,15 @@ TEST_F(FreeRoamMachines, EveryDrivableMachineHasAButtonThatChoosesIt) {
         if (first) tap("engine");
         first = false;
         seconds(0.5f);
+        // Only a machine that drives with the pedals and the wheel gets the level's driving controls.
+        if (!machine->getComponent<CarController>()) {
+            EXPECT_FALSE(game->controls[7]->activeInHierarchy()) << choice << ": nothing to drive";
+            EXPECT_FALSE(game->controls[5]->activeInHierarchy()) << choice << ": no speed to show";
+        }
         for (const std::string& f : layoutFindings(machine->path() + " chosen"))
             if (!excavatorOverPedals(f)) findings.insert(f);
     }
-    EXPECT_EQ(chosen, drivable) << "every machine of free roam that can be driven, and only those";
+    EXPECT_EQ(chosen, machines) << "every machine of free roam, and only those";
     for (const std::string& f : findings) ADD_FAILURE() << f;
 
     std::vector<std::string> selection = choices();

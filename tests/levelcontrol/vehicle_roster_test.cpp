@@ -267,6 +267,34 @@ TEST_F(VehicleRoster, FreeRoamChoosingTheSameVehicleTwiceRestartsIt) {
     EXPECT_TRUE(lv.panels[4]->activeSelf());
 }
 
+// The mixer has no car controller: free roam works it with its panel and operation script, drives
+// nothing, and hands over to a driven machine as from any other.
+TEST_F(VehicleRoster, FreeRoamWorksTheMixerWithoutACarController) {
+    loadToWaitForStart(2, LevelSpec{.sequence = {7}, .freeRoam = true});
+    lv.game->freeRoamPlayerSelection(6);
+    lv.game->toggleEngine();
+    Log::clear();
+
+    lv.game->freeRoamPlayerSelection(5);
+    expectOnePlayer(lv.vehicle(5));
+    EXPECT_TRUE(lv.panels[5]->activeSelf());
+    EXPECT_TRUE(lv.scripts[5]->getComponent("mixerControllerScript")->enabled());
+    EXPECT_FALSE(lv.panels[6]->activeSelf());
+    EXPECT_FALSE(lv.car(6)->enabled()) << "the truck left behind stays stopped";
+    for (int slot : {5, 7, 9}) EXPECT_FALSE(lv.controls[size_t(slot)]->activeSelf()) << slot << ": nothing to drive";
+    lv.game->pauseElements(2);
+    for (int slot : {5, 7, 9}) EXPECT_FALSE(lv.controls[size_t(slot)]->activeSelf()) << slot << " after the pause";
+    EXPECT_TRUE(lv.panels[5]->activeSelf());
+
+    lv.game->freeRoamPlayerSelection(6);
+    expectOnePlayer(lv.vehicle(6));
+    EXPECT_FALSE(lv.panels[5]->activeSelf());
+    EXPECT_FALSE(lv.scripts[5]->getComponent("mixerControllerScript")->enabled());
+    EXPECT_TRUE(lv.car(6)->enabled());
+    for (int slot : {5, 7, 9}) EXPECT_TRUE(lv.controls[size_t(slot)]->activeSelf()) << slot;
+    EXPECT_EQ(Log::errorCount(), 0);
+}
+
 // Free roam's progress on the menu is the machines tried: each choice marks its vehicle number once.
 TEST_F(VehicleRoster, FreeRoamMarksEveryMachineChosenOnce) {
     loadToWaitForStart(2, LevelSpec{.sequence = {7}, .freeRoam = true});
