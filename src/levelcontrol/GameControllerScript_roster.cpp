@@ -202,7 +202,10 @@ void GameControllerScript::changingPlayer() {
         switchOperationScript(2, true);
         startCarController(vehicle, false, true);
         useSecondCamera(true, false);
-        for (int i : {5, 7, 9}) setSlotActive(controls, i, "controls", false);
+        // The wheelbarrow is pushed with the level's pedals and steering, as its "Drive to push it"
+        // says: only the speed readouts go (without the driving controls touch could not move it).
+        for (int i : {5, 9}) setSlotActive(controls, i, "controls", false);
+        setSlotActive(controls, 7, "controls", true);
         return;
     }
     if (next == 5) {

@@ -121,7 +121,8 @@ void GameControllerScript::hideDrivingControlsForTheCrane(int vehicleNumber) {
 
 void GameControllerScript::hideControlsTheMachineReplaces(int code) {
     if (code == 2 || code == 5) {
-        setSlotActive(controls, 7, "controls", false);
+        // The wheelbarrow is pushed with the driving controls; the mixer is not driven.
+        if (code == 5) setSlotActive(controls, 7, "controls", false);
         setSlotActive(controls, 5, "controls", false);
         setSlotActive(controls, 9, "controls", false);
     } else if (code == 3) {

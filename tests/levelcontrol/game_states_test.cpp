@@ -312,7 +312,7 @@ TEST_F(GameStates, TheEngineStartHidesTheSlotsEachMachineDoesNotUse) {
         bool panel;
     };
     for (const Case& c :
-         {Case{3, {7}, true}, Case{2, {5, 7, 9}, true}, Case{6, {}, true}, Case{7, {}, false}, Case{8, {}, false}}) {
+         {Case{3, {7}, true}, Case{2, {5, 9}, true}, Case{6, {}, true}, Case{7, {}, false}, Case{8, {}, false}}) {
         loadToPlay(2, LevelSpec{.sequence = {c.code}});
         SCOPED_TRACE("vehicle " + std::to_string(c.code));
         for (int slot : {5, 7, 9}) {
@@ -422,7 +422,7 @@ TEST_F(GameStates, ResumeHidesTheSlotsOfTheCurrentMachine) {
     lv.game->pauseGame();
     lv.game->pauseElements(2);
     EXPECT_FALSE(lv.controls[5]->activeSelf());
-    EXPECT_FALSE(lv.controls[7]->activeSelf());
+    EXPECT_TRUE(lv.controls[7]->activeSelf()) << "the wheelbarrow is pushed with the driving controls";
     EXPECT_FALSE(lv.controls[9]->activeSelf());
     EXPECT_TRUE(lv.controls[4]->activeSelf());
 }

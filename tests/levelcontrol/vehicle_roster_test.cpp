@@ -97,7 +97,8 @@ TEST_F(VehicleRoster, HandOverThroughASequence) {
     EXPECT_TRUE(lv.secondCamera->activeSelf());
     EXPECT_TRUE(follows(lv.secondCamera));
     EXPECT_FALSE(lv.cameraButton->activeSelf());
-    for (int slot : {5, 7, 9}) EXPECT_FALSE(lv.controls[size_t(slot)]->activeSelf()) << slot;
+    for (int slot : {5, 9}) EXPECT_FALSE(lv.controls[size_t(slot)]->activeSelf()) << slot;
+    EXPECT_TRUE(lv.controls[7]->activeSelf()) << "the wheelbarrow is pushed with the driving controls";
 
     // 2 -> 5: the mixer at its fixed camera pose, its operation component switched on.
     lv.game->changingPlayer();
