@@ -148,22 +148,11 @@ void excavatorControllerScript::scrollTrack(const CarController* car) {
         isForwardMoving = true;
     else if (direction == -1)
         isForwardMoving = false;
-    Renderer* track = excavatorTrack ? excavatorTrack->getComponent<Renderer>() : nullptr;
-    if (!track) return;
-    MaterialPtr material = track->material();
-    if (!material) return;
-    Vec2 offset = material->mainTextureOffset();
-    material->setMainTextureOffset(Vec2{0, offset.y + (isForwardMoving ? -0.01f : 0.01f)});
+    machine::scrollTrack(excavatorTrack.get(), isForwardMoving, 0.01f);
 }
 
-float excavatorControllerScript::travelSpeed() const {
-    RigidBody* chassis = player ? player->getComponent<RigidBody>() : nullptr;
-    if (!chassis) return 0;
-    // Along the ground only: settling on the suspension, or a drop, is no travel.
-    Vec3 v = chassis->velocity();
-    Vec3 across = v - Vec3::project(v, player->transform().up());
-    return across.length() * 3.6f;
-}
+// Along the ground only: settling on the suspension, or a drop, is no travel.
+float excavatorControllerScript::travelSpeed() const { return machine::groundSpeedOf(player.get()); }
 
 GameObject* excavatorControllerScript::highlightedPart(int command) const {
     switch (command) {
