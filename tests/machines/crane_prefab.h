@@ -21,13 +21,13 @@ protected:
     void SetUp() override {
         MachineTest::SetUp();
         MaterialLibrary::reset();
-        buildSite(std::string(R"({"name": "site", "objects": [
+        build(std::string(R"({"name": "site", "objects": [
           {"name": "Ground", "position": [0, -0.5, 0],
            "components": [{"type": "BoxCollider", "fields": {"size": [300, 1, 300]}}]},
           {"prefab": "prefabs/physics_crane.json", "id": "crane", "position": [0, 1.45, 0],
            "overrides": [{"object": "#controls", "active": true}]})") +
                       extraObjects() + "]}",
-                  buildIndex());
+                  "site.json", buildIndex());
         vehicle = find("Crane");
         crane = find("Crane/Operation")->getComponent<craneControllerScript>();
         car = vehicle->getComponent<CarController>();
@@ -47,17 +47,6 @@ protected:
     virtual std::string extraObjects() const { return ""; }
     virtual int buildIndex() const { return -1; }
 
-    // As MachineTest::build, into a scene with the given build index.
-    void buildSite(const std::string& json, int index) {
-        SceneLoader loader(defaultContentRoot());
-        std::vector<SceneProblem> problems;
-        auto builder = loader.readText(json, "site.json", problems);
-        for (auto& p : problems) ADD_FAILURE() << p.toString();
-        ASSERT_TRUE(builder);
-        Scene* scene = rt.createScene("site.json", index);
-        rt.setActiveScene(scene);
-        (*builder)(*scene);
-    }
 
     // A button by name, shown or hidden.
     GameObject* button(const std::string& name) const override {

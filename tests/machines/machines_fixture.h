@@ -30,14 +30,15 @@ protected:
     }
 
     // Builds scene text (objects may be prefab instances of content/prefabs) into a fresh active
-    // scene; the objects have had awake and onEnable when it returns.
-    Scene* build(const std::string& json, const std::string& name = "test.json") {
+    // scene, with a build index when the scripts ask for one; the objects have had awake and
+    // onEnable when it returns.
+    Scene* build(const std::string& json, const std::string& name = "test.json", int buildIndex = -1) {
         SceneLoader loader(defaultContentRoot());
         std::vector<SceneProblem> problems;
         auto builder = loader.readText(json, name, problems);
         for (auto& p : problems) ADD_FAILURE() << p.toString();
         if (!builder) return nullptr;
-        Scene* scene = rt.createScene(name);
+        Scene* scene = rt.createScene(name, buildIndex);
         rt.setActiveScene(scene);
         (*builder)(*scene);
         return scene;

@@ -40,13 +40,13 @@ protected:
     void SetUp() override {
         MachineTest::SetUp();
         MaterialLibrary::reset();
-        buildAt(std::string(R"({"name": "site", "objects": [
+        build(std::string(R"({"name": "site", "objects": [
           {"name": "Ground", "position": [0, -0.5, 0],
            "components": [{"type": "BoxCollider", "fields": {"size": [300, 1, 300]}}]},
           {"prefab": "prefabs/kinematic_crane.json", "id": "crane", "position": [0, 1.45, 0],
            "overrides": [{"object": "#controls", "active": true}]})") +
                     extraObjects() + "]}",
-                buildIndex());
+                "site.json", buildIndex());
         vehicle = find("Crane");
         crane = find("Crane/Operation")->getComponent<craneControllerWithoutPhysics>();
         car = vehicle->getComponent<CarController>();
@@ -69,17 +69,6 @@ protected:
     virtual std::string extraObjects() const { return ""; }
     virtual int buildIndex() const { return -1; }
 
-    // As MachineTest::build, into a scene with the given build index.
-    void buildAt(const std::string& json, int index) {
-        SceneLoader loader(defaultContentRoot());
-        std::vector<SceneProblem> problems;
-        auto builder = loader.readText(json, "site.json", problems);
-        for (auto& p : problems) ADD_FAILURE() << p.toString();
-        ASSERT_TRUE(builder);
-        Scene* scene = rt.createScene("site.json", index);
-        rt.setActiveScene(scene);
-        (*builder)(*scene);
-    }
 
     GameObject* button(const std::string& name) const override {
         return buttonUnder(*this, {find("Crane/Controls/OperationButtons"), find("Crane/Controls/DriveButtons")}, name);
