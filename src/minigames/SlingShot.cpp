@@ -40,10 +40,12 @@ int SlingShot::cratesStanding() const {
     return standing;
 }
 
-void SlingShot::show() {
+void SlingShot::show(int standing) {
     if (UiText* text = stonesText.get()) text->setText(std::to_string(std::max(0, stonesLeft())));
-    if (UiText* text = cratesText.get()) text->setText(std::to_string(cratesStanding()));
+    if (UiText* text = cratesText.get()) text->setText(std::to_string(standing));
 }
+
+void SlingShot::show() { show(cratesStanding()); }
 
 bool SlingShot::fling(Vec2 from, Vec2 to) {
     if (finished() || stonesLeft() <= 0 || !launchPoint) return false;
@@ -97,8 +99,9 @@ void SlingShot::update() {
         }
     }
     sinceLastShot_ += Time::deltaTime();
-    show();
-    if (cratesStanding() == 0 && !crates.empty())
+    const int standing = cratesStanding();
+    show(standing);
+    if (standing == 0 && !crates.empty())
         finish(State::Cleared);
     else if (stonesLeft() <= 0 && sinceLastShot_ >= settleTime)
         finish(State::Failed);

@@ -54,6 +54,7 @@ public:
 private:
     enum class State { Playing, Cleared, Failed };
     void show();
+    void show(int cratesStanding);
     void finish(State how);
     std::vector<Vec3> placed_;  // where each crate stood
     size_t shot_ = 0;
