@@ -1,13 +1,16 @@
 // What the town's traffic costs a frame: road level 1 (build index 9) with the shared town it
 // loads, headless, with its 30 traffic cars and the helicopter, against the same level with the
-// town's traffic system removed right after the load, in the same run. Each iteration loads the
-// level twice (traffic on, then off), lets it settle for a second, and times the frames of each;
-// reported: milliseconds a frame each way, their ratio (traffic over none), and the microseconds
-// a frame the traffic adds per car, each the median over blocks of 20 frames of the thread's own
+// town's traffic system removed right after the load, in the same run. Two cases: the level idle
+// (the machine's engine started, nothing touched: everything that can sleep sleeps, the cheapest
+// frame there is) and the level as it is played, the throttle pedal held through the level's own
+// controls so that the machine drives off down its road. Each iteration loads the level twice
+// (traffic on, then off), lets it settle, and times the frames of each; reported: milliseconds a
+// frame each way, their ratio (traffic over none), the microseconds a frame the traffic adds
+// (`added_us`) and that per car, each the median over blocks of 20 frames of the thread's own
 // processor time (the machine may be shared: a block another process got in the way of is shrugged
-// off). Also how many cars are looked after every frame, every second and every fourth (the far
-// ones, see docs/world.md).
-// GW_BENCH_QUICK=1 times five frames a case (CI checks it runs).
+// off). Also how many cars are looked after every frame, every second and every fourth, and how
+// many are in the physics world at the end (the far ones, see docs/world.md).
+// GW_BENCH_QUICK=1 times five frames a case (CI checks it runs); GW_BENCH_FRAMES=n times n.
 //
 //   build/bench_traffic_bench
 #include <benchmark/benchmark.h>
@@ -32,7 +35,10 @@ namespace gw {
 namespace {
 
 constexpr float frameTime = 1.0f / 60.0f;
-int framesPerCase() { return std::getenv("GW_BENCH_QUICK") ? 5 : 600; }
+int framesPerCase() {
+    if (const char* n = std::getenv("GW_BENCH_FRAMES")) return std::max(1, std::atoi(n));
+    return std::getenv("GW_BENCH_QUICK") ? 5 : 600;
+}
 
 GameObject* trafficSystem(Runtime& rt) {
     GameObject* town = rt.find("Environment");
@@ -51,12 +57,19 @@ double threadSeconds() {
 constexpr int block = 20;
 
 struct Strides {
-    int every = 0, second = 0, fourth = 0;
+    int every = 0, second = 0, fourth = 0, inPhysics = 0;
 };
+
+void pressButton(Runtime& rt, const char* id, bool hold) {
+    for (Scene* scene : rt.loadedScenes())
+        for (GameObject* root : scene->roots())
+            for (UiButton* ui : root->getComponentsInChildren<UiButton>())
+                if (ui->gameObject().fileId() == id) hold ? ui->press() : ui->click();
+}
 
 // Loads the level, with or without the traffic, and adds the seconds a frame took in each block of
 // its frames to `blocks`.
-void timeLevel(Runtime& rt, bool withTraffic, int frames, std::vector<double>& blocks, Strides& strides,
+void timeLevel(Runtime& rt, bool withTraffic, bool played, int frames, std::vector<double>& blocks, Strides& strides,
                std::string& error) {
     Prefs::setInt("gameMode", 2);
     if (!rt.scenes().loadScene(9)) {
@@ -74,12 +87,11 @@ void timeLevel(Runtime& rt, bool withTraffic, int frames, std::vector<double>& b
     // As a player starts it: past the loading screen, the summary closed, the engine started, so
     // that the level is in play (game time running, the physics stepping).
     rt.runFrames(150, frameTime);
-    for (const char* id : {"level/summary1Close", "level/engineButton"})
-        for (Scene* scene : rt.loadedScenes())
-            for (GameObject* root : scene->roots())
-                for (UiButton* ui : root->getComponentsInChildren<UiButton>())
-                    if (ui->gameObject().fileId() == id) ui->click();
+    for (const char* id : {"level/summary1Close", "level/engineButton"}) pressButton(rt, id, false);
     rt.runFrames(60, frameTime);
+    // Played: a thumb on the throttle from here on, the machine driving off.
+    if (played) pressButton(rt, "level/gasPedal", true);
+    rt.runFrames(30, frameTime);
     if (Time::timeScale() <= 0) {
         error = "the level is not in play";
         return;
@@ -95,6 +107,7 @@ void timeLevel(Runtime& rt, bool withTraffic, int frames, std::vector<double>& b
     for (Traffic* car : rt.findObjectsOfType<Traffic>()) {
         int s = car->frameStride();
         (s == 1 ? strides.every : s == 2 ? strides.second : strides.fourth)++;
+        if (car->inPhysics()) ++strides.inPhysics;
     }
 }
 
@@ -104,7 +117,7 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-void BM_RoadLevelFrameWithAndWithoutTraffic(benchmark::State& state) {
+void roadLevelWithAndWithoutTraffic(benchmark::State& state, bool played) {
     std::string error;
     auto game = app::openGame(
         {.dataDirectory = {}, .temporaryData = true, .contentRoot = std::filesystem::path(GW_SOURCE_DIR) / "content"},
@@ -118,8 +131,8 @@ void BM_RoadLevelFrameWithAndWithoutTraffic(benchmark::State& state) {
     std::vector<double> withBlocks, withoutBlocks;
     Strides strides;
     for (auto _ : state) {
-        timeLevel(rt, true, frames, withBlocks, strides, error);
-        timeLevel(rt, false, frames, withoutBlocks, strides, error);
+        timeLevel(rt, true, played, frames, withBlocks, strides, error);
+        timeLevel(rt, false, played, frames, withoutBlocks, strides, error);
         if (!error.empty()) {
             state.SkipWithError(error.c_str());
             return;
@@ -129,12 +142,18 @@ void BM_RoadLevelFrameWithAndWithoutTraffic(benchmark::State& state) {
     state.counters["traffic_ms"] = with * 1e3;
     state.counters["none_ms"] = without * 1e3;
     state.counters["ratio"] = without > 0 ? with / without : 0;
+    state.counters["added_us"] = (with - without) * 1e6;
     state.counters["us_per_car"] = (with - without) * 1e6 / 30;  // the helicopter counted in
     state.counters["cars_every_frame"] = strides.every;
     state.counters["cars_every_2nd"] = strides.second;
     state.counters["cars_every_4th"] = strides.fourth;
+    state.counters["cars_in_physics"] = strides.inPhysics;
 }
-BENCHMARK(BM_RoadLevelFrameWithAndWithoutTraffic)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_IdleRoadLevelWithAndWithoutTraffic(benchmark::State& state) { roadLevelWithAndWithoutTraffic(state, false); }
+void BM_PlayedRoadLevelWithAndWithoutTraffic(benchmark::State& state) { roadLevelWithAndWithoutTraffic(state, true); }
+BENCHMARK(BM_IdleRoadLevelWithAndWithoutTraffic)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlayedRoadLevelWithAndWithoutTraffic)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace gw

@@ -4,13 +4,16 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "common/support.h"
 #include "platform/log.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render_data/camera.h"
 #include "platform/runtime.h"
+#include "platform/stepped_list.h"
 #include "platform/time.h"
+#include "world/WorldSupport.h"
 
 namespace gw {
 
@@ -40,71 +43,173 @@ int strideAt(float distance) {
     return 1;
 }
 
-// Where the cameras are, for all the cars of a runtime: the list of cameras is made again once a
-// second (cameras come and go rarely, and a scene-wide search is not a per-car cost), their places
-// once a frame.
-class TrafficView {
+// Beyond this from every camera and from every machine of the player's a driving car leaves the
+// physics world, and it comes back nearer than `physicsBackAt`: the player's machine, at its
+// fastest, covers a few units between two of a far car's frames, so nothing of the player's can
+// reach a car before it is back. The gap between the two keeps a car at the edge from coming and
+// going every frame.
+constexpr float physicsOutAt = 100;
+constexpr float physicsBackAt = 90;
+
+float nearestOf(const std::vector<Vec3>& places, Vec3 p) {
+    float best = std::numeric_limits<float>::infinity();
+    for (Vec3 c : places) best = std::min(best, (c - p).sqrLength());
+    return std::sqrt(best);
+}
+
+// The town's cars, looked after in one pass a frame after the scripts' updates and before the
+// path movers move (so that a car moves right after it has looked ahead): a car pays only on its
+// own frames, with no per-frame hook of its own. Where the cameras and the player's machines are
+// is read once a frame for all the cars; which cameras and machines there are is found again once
+// a second (a scene-wide search is not a per-car cost, and cameras and machines come and go
+// rarely), the two searches on different frames.
+class TrafficSchedule final : public FrameSystem {
 public:
-    static TrafficView& of(Runtime& rt) {
-        if (auto* v = rt.service<TrafficView>()) return *v;
-        return rt.addService(std::make_unique<TrafficView>());
+    static TrafficSchedule& of(Runtime& rt) {
+        if (auto* s = rt.service<TrafficSchedule>()) return *s;
+        return rt.addService(std::make_unique<TrafficSchedule>());
+    }
+    void add(Traffic* car) {
+        cars_.add(car);
+        relist_ = true;  // a scene came, with its cameras and machines
+    }
+    void remove(Traffic* car) { cars_.remove(car); }
+    float fixedTime() const { return fixedTime_; }
+
+    int order() const override { return 94; }  // the path movers' is 95
+    void physicsStep(float) override { fixedTime_ = Time::time(); }
+    void afterUpdate() override {
+        if (cars_.empty()) return;
+        long long frame = Time::frameCount();
+        place(frame);
+        cars_.step([&](Traffic& car) {
+            int stride = car.frameStride();
+            if (stride > 1 && (frame + car.framePhase()) % stride != 0) return;
+            Vec3 p = car.transform().position();
+            // With no camera every car is as near as can be: looked after every frame, in the physics.
+            float camera = cameraPlaces_.empty() ? 0 : nearestOf(cameraPlaces_, p);
+            float machine = nearestOf(machinePlaces_, p);
+            car.lookAfter(camera, machine, fixedTime_);
+        });
     }
 
-    // Distance to the nearest enabled camera; 0 with none (as near as can be).
-    float nearestCamera(Vec3 p) {
-        long long frame = Time::frameCount();
-        if (frame != placedAt_) place(frame);
-        float best = std::numeric_limits<float>::infinity();
-        for (Vec3 c : places_) best = std::min(best, (c - p).sqrLength());
-        return places_.empty() ? 0 : std::sqrt(best);
+    // Spreads the far cars' frames evenly.
+    int nextPhase() {
+        int p = nextPhase_;
+        nextPhase_ = (nextPhase_ + 1) % widestStride;
+        return p;
     }
 
 private:
     static constexpr long long relistFrames = 60;
 
     void place(long long frame) {
-        if (frame < listedAt_ || frame - listedAt_ >= relistFrames) {
-            listedAt_ = frame;
+        if (relist_) {
+            relist_ = false;
+            camerasListedAt_ = frame - relistFrames;
+            machinesListedAt_ = frame - relistFrames;
+        }
+        if (frame < camerasListedAt_ || frame - camerasListedAt_ >= relistFrames) {
+            camerasListedAt_ = frame;
             cameras_.clear();
             for (Camera* c : Camera::allCameras()) cameras_.emplace_back(c);
         }
-        placedAt_ = frame;
-        places_.clear();
+        if (frame < machinesListedAt_ || frame - machinesListedAt_ >= relistFrames) {
+            // Half a second after the cameras, so that the two searches do not fall on one frame.
+            machinesListedAt_ = frame == camerasListedAt_ ? frame - relistFrames / 2 : frame;
+            machines_.clear();
+            for (GameObject* m : findGameObjectsWithTag(world::playerTag)) machines_.emplace_back(m);
+        }
+        cameraPlaces_.clear();
         for (const Ref<Camera>& ref : cameras_)
-            if (Camera* c = ref.get(); c && c->isActiveAndEnabled()) places_.push_back(c->transform().position());
+            if (Camera* c = ref.get(); c && c->isActiveAndEnabled()) cameraPlaces_.push_back(c->transform().position());
+        machinePlaces_.clear();
+        for (const Ref<GameObject>& ref : machines_)
+            if (GameObject* m = ref.get(); m && m->activeInHierarchy() && m->compareTag(world::playerTag))
+                machinePlaces_.push_back(m->transform().position());
     }
 
+    SteppedList<Traffic> cars_;
     std::vector<Ref<Camera>> cameras_;
-    std::vector<Vec3> places_;
-    long long listedAt_ = -relistFrames, placedAt_ = -1;
+    std::vector<Ref<GameObject>> machines_;
+    std::vector<Vec3> cameraPlaces_, machinePlaces_;
+    long long camerasListedAt_ = 0, machinesListedAt_ = 0;
+    bool relist_ = true;
+    float fixedTime_ = 0;
+    int nextPhase_ = 0;
 };
-
-int nextPhase = 0;  // spreads the far cars' frames evenly
 }  // namespace
 
 void Traffic::start() {
     if (Transform* driver = AI.get()) mover_ = driver->gameObject().getComponent<PathMover>();
-    phase_ = nextPhase;
-    nextPhase = (nextPhase + 1) % widestStride;
+    body_ = getComponent<RigidBody>();
+    for (Collider* c : gameObject().getComponents<Collider>()) colliders_.emplace_back(c);
+    started_ = true;
 }
 
-void Traffic::update() {
-    if (stride_ > 1 && (Time::frameCount() + phase_) % stride_ != 0) return;
-    chooseStride();
+void Traffic::onEnable() {
+    TrafficSchedule& schedule = TrafficSchedule::of(runtime());
+    phase_ = schedule.nextPhase();
+    schedule.add(this);
+}
+
+void Traffic::onDisable() {
+    if (auto* schedule = runtime().service<TrafficSchedule>()) schedule->remove(this);
+    // Switched off or destroyed far off: what it took out of the physics goes back with it.
+    returnToPhysics();
+}
+
+void Traffic::lookAfter(float cameraDistance, float machineDistance, float fixedTime) {
+    if (!started_) return;
+    chooseStride(cameraDistance);
     lookForObstacles();
-    wheelRot();
+    choosePresence(cameraDistance, machineDistance);
+    turnWheels(fixedTime);
 }
 
-// On a frame it looks after itself: how often it does from now on, and its driver's mover with it
-// (on the same frames, so that it moves right after it has looked ahead).
-void Traffic::chooseStride() {
-    int stride = strideAt(TrafficView::of(runtime()).nearestCamera(transform().position()));
+// How often it looks after itself from now on, and its driver's mover with it (on the same
+// frames, so that it moves right after it has looked ahead).
+void Traffic::chooseStride(float cameraDistance) {
+    int stride = strideAt(cameraDistance);
     if (stride == stride_) return;
     stride_ = stride;
     if (PathMover* m = mover_.get()) m->setFrameStride(stride, phase_);
 }
 
-void Traffic::fixedUpdate() { fixedTime_ = Time::time(); }
+// Out of the physics while it drives far from everything; back in near a camera or a machine of
+// the player's, and while it stands halted: a halted car is what the cars behind it must see.
+void Traffic::choosePresence(float cameraDistance, float machineDistance) {
+    float nearest = std::min(cameraDistance, machineDistance);
+    Transform* driver = AI.get();
+    bool driving = driver && driver->gameObject().activeSelf();
+    if (!inPhysics()) {
+        if (nearest < physicsBackAt || !driving) returnToPhysics();
+    } else if (nearest >= physicsOutAt && driving) {
+        leavePhysics();
+    }
+}
+
+void Traffic::leavePhysics() {
+    for (const Ref<Collider>& ref : colliders_)
+        if (Collider* c = ref.get(); c && c->enabled()) {
+            c->setEnabled(false);
+            taken_.push_back(ref);
+        }
+    if (RigidBody* b = body_.get(); b && b->enabled()) {
+        b->setEnabled(false);
+        bodyTaken_ = true;
+    }
+}
+
+// The physics builds them again where the car stands now, before its next step or ray cast.
+void Traffic::returnToPhysics() {
+    if (bodyTaken_)
+        if (RigidBody* b = body_.get()) b->setEnabled(true);
+    bodyTaken_ = false;
+    for (const Ref<Collider>& ref : taken_)
+        if (Collider* c = ref.get()) c->setEnabled(true);
+    taken_.clear();
+}
 
 void Traffic::lookForObstacles() {
     Transform* nose = raycastPoint.get();
@@ -124,8 +229,13 @@ void Traffic::lookForObstacles() {
 }
 
 void Traffic::wheelRot() {
+    auto* schedule = runtime().service<TrafficSchedule>();
+    turnWheels(schedule ? schedule->fixedTime() : Time::time());
+}
+
+void Traffic::turnWheels(float fixedTime) {
     // The same angle for all four: one rotation, set on each.
-    Quat turn = Quat::euler(fixedTime_ * WheelSpeed, 0, 0);
+    Quat turn = Quat::euler(fixedTime * WheelSpeed, 0, 0);
     int turned = 0;
     for (size_t i = 0; i < WheelArrays.size() && i < wheelCount; ++i)
         if (Transform* wheel = WheelArrays[i].get()) {

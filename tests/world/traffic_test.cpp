@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/navigation/navigation_area.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/render_data/camera.h"
 #include "platform/scene_loader.h"
 #include "platform/splines/path_mover.h"
@@ -215,6 +217,89 @@ TEST_F(TrafficCar, FarFromTheCameraItStillStopsBehindAnObstacleAndGoesOn) {
     rt.runFrames(60, 1.0f / 60.0f);
     EXPECT_TRUE(driver->activeSelf());
     EXPECT_NEAR(carZ(), stoppedAt + 8, 1) << "it drives on at its speed";
+}
+
+// --- far from every camera and machine a driving car leaves the physics, and comes back
+
+// Whether a ray down through a point finds the car's own box there.
+bool carIsSolidAt(GameObject* car, Vec3 at) {
+    auto hit = raycast(at + Vec3{0, 5, 0}, Vec3{0, -1, 0}, 10);
+    return hit && hit->gameObject == car;
+}
+
+TEST_F(TrafficCar, FarOffItLeavesThePhysicsAndComesBackWhereItStandsWhenACameraComesNear) {
+    buildRoad(8);
+    GameObject* camera = object("Camera", {400, 2, 0});
+    camera->addComponent<Camera>();
+    Traffic* traffic = car->getComponent<Traffic>();
+    rt.runFrames(70, 1.0f / 60.0f);
+    EXPECT_FALSE(traffic->inPhysics());
+    EXPECT_FALSE(carIsSolidAt(car, car->transform().position())) << "nothing to hit out there";
+    place(camera, car->transform().position() + Vec3{30, 2, 0});
+    rt.runFrames(4, 1.0f / 60.0f);  // its next frame comes within four
+    EXPECT_TRUE(traffic->inPhysics());
+    EXPECT_TRUE(carIsSolidAt(car, car->transform().position())) << "back where it has driven to";
+    EXPECT_EQ(car->getComponent<RigidBody>()->enabled(), true);
+}
+
+TEST_F(TrafficCar, OutOfThePhysicsItStillStopsForAnObstacleAndStandsSolidWhileHalted) {
+    buildRoad(8);
+    object("Camera", {400, 2, 0})->addComponent<Camera>();
+    Traffic* traffic = car->getComponent<Traffic>();
+    GameObject* cone = block("Cone", {0, 0.75f, 40}, "obs");
+    rt.runFrames(60, 1.0f / 60.0f);
+    EXPECT_FALSE(traffic->inPhysics()) << "driving, far from the camera";
+    rt.runFrames(5 * 60, 1.0f / 60.0f);
+    EXPECT_FALSE(driver->activeSelf());
+    EXPECT_LT(carZ() + 2.1f, 40) << "it has not run into the obstacle";
+    EXPECT_TRUE(traffic->inPhysics()) << "a halted car is what the cars behind it must see";
+    cone->setActive(false);
+    rt.runFrames(60, 1.0f / 60.0f);
+    EXPECT_TRUE(driver->activeSelf());
+    EXPECT_FALSE(traffic->inPhysics()) << "driving on, out again";
+}
+
+TEST_F(TrafficCar, OutOfThePhysicsItStopsBehindThePlayersMachineWithoutPushingIt) {
+    // Far from the camera; the machine stands across its lane 150 units on.
+    buildRoad(8, R"(,
+  {"prefab": "prefabs/pickup.json", "id": "pickup", "tag": "Player", "position": [0, 1.2, 150], "rotation": [0, 90, 0]})");
+    object("Camera", {400, 2, 150})->addComponent<Camera>();
+    GameObject* pickup = find("Pickup");
+    Traffic* traffic = car->getComponent<Traffic>();
+    rt.runFrames(70, 1.0f / 60.0f);  // the camera is on the cars' list of cameras from here
+    EXPECT_FALSE(traffic->inPhysics()) << "far from both";
+    bool backBeforeNear = false;
+    for (int i = 0; i < 25 * 60 && driver->activeSelf(); ++i) {
+        rt.runFrames(1, 1.0f / 60.0f);
+        if (traffic->inPhysics() && pickup->transform().position().z - carZ() > 30) backBeforeNear = true;
+    }
+    EXPECT_TRUE(backBeforeNear) << "in the physics well before it reaches the machine";
+    EXPECT_FALSE(driver->activeSelf());
+    rt.runFrames(60, 1.0f / 60.0f);
+    EXPECT_TRUE(traffic->inPhysics());
+    EXPECT_LT(carZ(), 145) << "it has not touched the machine";
+    EXPECT_NEAR(pickup->transform().position().z, 150, 0.2f) << "the machine was not pushed";
+}
+
+TEST_F(TrafficTest, FarOffACarQueuesBehindOneHaltedAheadOfItInsteadOfDrivingThroughIt) {
+    ASSERT_TRUE(build(R"({"name": "road", "objects": [
+  {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "fields": {"size": [400, 1, 400]}}]},
+  {"name": "Lane", "id": "lane", "components": [{"type": "SplinePath", "fields": {"kind": "linear", "points": [[0, 0.75, 0], [0, 0.75, 190]]}}]},
+  {"prefab": "prefabs/traffic_car.json", "id": "front", "name": "Front", "overrides": [
+    {"object": "Driver", "component": "PathMover", "fields": {"path": {"ref": "lane"}, "distance": 30, "endBehaviour": "stop"}}]},
+  {"prefab": "prefabs/traffic_car.json", "id": "behind", "name": "Behind", "overrides": [
+    {"object": "Driver", "component": "PathMover", "fields": {"path": {"ref": "lane"}, "distance": 0, "endBehaviour": "stop"}}]},
+  {"name": "Cone", "tag": "obs", "position": [0, 0.75, 80], "components": [{"type": "BoxCollider", "fields": {"size": [3, 2, 1]}}]},
+  {"name": "Camera", "position": [400, 2, 0], "components": [{"type": "Camera"}]}
+]})"));
+    GameObject* front = find("Front");
+    GameObject* behind = find("Behind");
+    rt.runFrames(60, 1.0f / 60.0f);
+    EXPECT_FALSE(behind->getComponent<Traffic>()->inPhysics());
+    rt.runFrames(12 * 60, 1.0f / 60.0f);
+    float gap = front->transform().position().z - behind->transform().position().z;
+    EXPECT_FALSE(behind->getComponent<Traffic>()->AI->gameObject().activeSelf()) << "it waits";
+    EXPECT_GT(gap, 4.2f + 6) << "behind the halted car, short of its look-ahead";
 }
 
 // --- the path-moved car that halts while the player's machine is in its volume
