@@ -113,6 +113,25 @@ TEST_F(SplineTest, AMoverOnADriverObjectMovesTheCarAndStopsWithTheDriver) {
     EXPECT_NEAR(car->transform().position().x, 20, 0.2f) << "and on from there";
 }
 
+// Along a straight stretch the mover writes only the position; whatever turned the object, or
+// what it hangs from, in between is put right on its next move, and a corner still turns it.
+TEST_F(SplineTest, AMoverFacesTheWayItGoesWhateverTurnedItOrItsParentAndRoundACorner) {
+    SplinePath* road = path(SplineKind::Linear, {{0, 0, 0}, {100, 0, 0}, {100, 0, 100}});
+    GameObject* cars = rt.createObject("Cars");
+    PathMover* car = mover(road, 10);
+    car->transform().setParent(&cars->transform(), true);
+    rt.runFrames(3, 0.1f);
+    car->transform().setRotation(Quat::euler(0, 40, 0));
+    rt.runFrames(1, 0.1f);
+    EXPECT_NEAR(car->transform().forward().x, 1, 1e-5) << "turned by a script";
+    cars->transform().setRotation(Quat::euler(0, -30, 0));
+    rt.runFrames(1, 0.1f);
+    EXPECT_NEAR(car->transform().forward().x, 1, 1e-5) << "its parent turned";
+    rt.runFrames(100, 0.1f);  // round the corner, 100 units on
+    EXPECT_NEAR(car->transform().forward().z, 1, 1e-5);
+    EXPECT_NEAR(car->transform().position().z, 5, 1e-3);
+}
+
 TEST_F(SplineTest, PausedIndefinitelyUntilResumedOrForAWhile) {
     SplinePath* road = path(SplineKind::Linear, {{0, 0, 0}, {100, 0, 0}});
     PathMover* car = mover(road, 10);

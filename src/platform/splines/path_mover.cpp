@@ -78,16 +78,33 @@ float PathMover::progress() const {
     return len > 0 ? distance_ / len : 0;
 }
 
+// How many changes the transform and those above it have had: the same count, the same world
+// rotation (the counts only go up, and a new parent counts as a change of the child).
+std::uint64_t PathMover::chainChanges(const Transform& t) {
+    std::uint64_t sum = 0;
+    for (const Transform* p = &t; p; p = p->parent()) sum += p->changes();
+    return sum;
+}
+
 void PathMover::place() {
     SplinePath* p = path.get();
     if (!p) return;
     Transform* moved = body.get();
     if (!moved) moved = &transform();
-    moved->setPosition(p->pointAtDistance(distance_));
-    if (orientToPath) {
-        Vec3 dir = p->directionAtDistance(distance_) * float(direction_);
-        if (dir.sqrLength() > 0) moved->setRotation(Quat::lookRotation(dir));
+    SplinePath::Place at = p->placeAtDistance(distance_);
+    Vec3 dir = at.direction * float(direction_);
+    // Along a straight stretch the heading stays as it was: only the position is written, unless
+    // something else has turned the object (or what it hangs from) since.
+    bool turn = orientToPath && dir.sqrLength() > 0 &&
+                !(moved == placed_ && dir == placedDirection_ && chainChanges(*moved) == placedChanges_);
+    if (turn) {
+        moved->setPositionAndRotation(at.point, Quat::lookRotation(dir));
+        placedDirection_ = dir;
+    } else {
+        moved->setPosition(at.point);
     }
+    placed_ = moved;
+    placedChanges_ = chainChanges(*moved);
 }
 
 void PathMover::advance(float dt) {
@@ -150,7 +167,8 @@ void PathMover::frameTick(float dt, long long frame) {
 }
 
 void PathMover::onEnable() {
-    owed_ = 0;  // it stood while it was off: nothing to make up
+    owed_ = 0;          // it stood while it was off: nothing to make up
+    placed_ = nullptr;  // and its heading is written again
     PathMoverSystem::of(runtime()).add(this);
     if (moveOnStart && !startedOnce_) startMoving();
     place();

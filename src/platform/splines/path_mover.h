@@ -8,6 +8,7 @@
 // `distance` is where along the path it stands (set it in the scene to start part way along).
 // `body` names another object to move instead of its own: a car's driver object carries the mover
 // and moves the car, so that switching the driver off stops the car where it stands.
+#include <cstdint>
 #include <span>
 
 #include "platform/component.h"
@@ -66,6 +67,7 @@ public:
 
 private:
     void place();
+    static std::uint64_t chainChanges(const Transform& t);
     void setPaused(bool on) { on ? pause() : resume(); }
 
     float distance_ = 0;
@@ -77,6 +79,10 @@ private:
     bool reportedNoPath_ = false;
     int stride_ = 1, phase_ = 0;
     float owed_ = 0;  // game time since it last moved, on a stride
+    // The object it last placed, the heading it gave it, and its changes (with its parents') then.
+    const Transform* placed_ = nullptr;
+    Vec3 placedDirection_;
+    std::uint64_t placedChanges_ = 0;
 };
 
 }  // namespace gw

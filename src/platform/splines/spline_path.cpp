@@ -16,13 +16,18 @@ constexpr int samplesPerSegment = 32;
 
 std::vector<Vec3> SplinePath::worldPoints() const {
     std::vector<Vec3> out;
+    worldPointsInto(out);
+    return out;
+}
+
+void SplinePath::worldPointsInto(std::vector<Vec3>& out) const {
+    out.clear();
     if (pointsFromChildren) {
         for (Transform* c : transform().children()) out.push_back(c->position());
-        return out;
+        return;
     }
     out.reserve(points.size());
     for (Vec3 p : points) out.push_back(transform().transformPoint(p));
-    return out;
 }
 
 int SplinePath::segments(size_t n) const {
@@ -85,8 +90,10 @@ const SplinePath::Table& SplinePath::table() const {
                         pointsFromChildren == table_.fromChildren && points == table_.local;
     if (sameSettings && checkedFrame_ == frame) return table_;
     checkedFrame_ = frame;
-    std::vector<Vec3> control = worldPoints();
-    if (sameSettings && control == table_.control) return table_;
+    // Into a kept buffer: a path that stands still costs no allocation a frame.
+    worldPointsInto(scratch_);
+    if (sameSettings && scratch_ == table_.control) return table_;
+    std::vector<Vec3> control = scratch_;
     built_ = true;
     table_ = Table{};
     table_.control = control;
@@ -123,16 +130,14 @@ const SplinePath::Table& SplinePath::table() const {
 
 float SplinePath::length() const { return table().lengths.back(); }
 
-float SplinePath::wrapDistance(float distance) const {
-    float len = length();
+float SplinePath::wrapIn(const Table& t, float distance) const {
+    float len = t.lengths.back();
     if (len <= 0) return 0;
     return closed ? math::repeat(distance, len) : math::clamp(distance, 0.0f, len);
 }
 
-Vec3 SplinePath::pointAtDistance(float distance) const {
-    const Table& t = table();
+Vec3 SplinePath::pointIn(const Table& t, float d) const {
     if (t.samples.empty()) return transform().position();
-    float d = wrapDistance(distance);
     auto it = std::lower_bound(t.lengths.begin(), t.lengths.end(), d);
     if (it == t.lengths.begin()) return t.samples.front();
     if (it == t.lengths.end()) return t.samples.back();
@@ -141,14 +146,28 @@ Vec3 SplinePath::pointAtDistance(float distance) const {
     return Vec3::lerpUnclamped(t.samples[i - 1], t.samples[i], span > 0 ? (d - t.lengths[i - 1]) / span : 0);
 }
 
-Vec3 SplinePath::directionAtDistance(float distance) const {
-    const Table& t = table();
+Vec3 SplinePath::directionIn(const Table& t, float d) const {
     if (t.samples.size() < 2) return transform().forward();
-    float d = wrapDistance(distance);
     auto it = std::upper_bound(t.lengths.begin(), t.lengths.end(), d);
     size_t i = std::clamp(size_t(it - t.lengths.begin()), size_t(1), t.samples.size() - 1);
     Vec3 dir = (t.samples[i] - t.samples[i - 1]).normalized();
     return dir.sqrLength() > 0 ? dir : transform().forward();
+}
+
+Vec3 SplinePath::pointAtDistance(float distance) const {
+    const Table& t = table();
+    return pointIn(t, wrapIn(t, distance));
+}
+
+Vec3 SplinePath::directionAtDistance(float distance) const {
+    const Table& t = table();
+    return directionIn(t, wrapIn(t, distance));
+}
+
+SplinePath::Place SplinePath::placeAtDistance(float distance) const {
+    const Table& t = table();
+    float d = wrapIn(t, distance);
+    return {pointIn(t, d), directionIn(t, d)};
 }
 
 void SplinePath::describe(Describe<SplinePath>& d) {

@@ -37,6 +37,11 @@ public:
     // an open path, wrapped round a closed one).
     Vec3 pointAtDistance(float distance) const;
     Vec3 directionAtDistance(float distance) const;
+    // Both at once, for a mover placing its object every frame: one look at the table.
+    struct Place {
+        Vec3 point, direction;
+    };
+    Place placeAtDistance(float distance) const;
     // t from 0 (start) to 1 (end), by distance.
     Vec3 pointAt(float t) const { return pointAtDistance(t * length()); }
     // The point on the curve for a segment and a parameter 0..1 in it (not by distance).
@@ -56,11 +61,15 @@ private:
         std::vector<float> lengths;  // distance at each sample
     };
     const Table& table() const;
+    void worldPointsInto(std::vector<Vec3>& out) const;
+    Vec3 pointIn(const Table& t, float wrapped) const;
+    Vec3 directionIn(const Table& t, float wrapped) const;
+    float wrapIn(const Table& t, float distance) const;
     Vec3 segmentPoint(const std::vector<Vec3>& p, int segment, float t) const;
     int segments(size_t pointCount) const;
-    float wrapDistance(float distance) const;
 
     mutable Table table_;
+    mutable std::vector<Vec3> scratch_;  // the world points of a frame's look, kept for the next
     mutable bool built_ = false;
     mutable long long checkedFrame_ = -1;  // the frame the world points were last compared in
     mutable bool warned_ = false;
