@@ -1,5 +1,6 @@
 #include "world/Traffic.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -51,6 +52,39 @@ int strideAt(float distance) {
 constexpr float physicsOutAt = 100;
 constexpr float physicsBackAt = 90;
 
+// What a camera could see of a car: within its far plane, and inside a cone round its view as wide
+// as the widest screen's corners (a phone's 20:9 and then some), widened by the car's size and a
+// few degrees for the frames between two of a far car's looks.
+struct CameraView {
+    Vec3 place, forward;
+    float widest = 0;  // radians off its forward axis; 0: it sees all round (orthographic, too wide to bound)
+    float reach = 0;
+
+    static CameraView of(const Camera& c) {
+        constexpr float widestAspect = 2.5f, spareDegrees = 5;
+        CameraView v{c.transform().position(), c.transform().forward()};
+        v.reach = c.farClipPlane + carRadius;
+        if (!c.orthographic) {
+            float halfHeight = std::tan(math::deg2Rad * std::clamp(c.fieldOfView, 1.0f, 179.0f) * 0.5f);
+            float halfCorner = std::atan(halfHeight * std::sqrt(1 + widestAspect * widestAspect));
+            float widest = halfCorner + math::deg2Rad * spareDegrees;
+            if (widest < math::deg2Rad * 90) v.widest = widest;
+        }
+        return v;
+    }
+    bool couldSee(Vec3 p) const {
+        Vec3 to = p - place;
+        float d = to.length();
+        if (d > reach) return false;
+        if (widest <= 0 || d <= carRadius) return true;
+        // The car's own size widens the cone by the angle it spans from here.
+        float spans = std::asin(carRadius / d);
+        float off = std::acos(std::clamp(Vec3::dot(to, forward) / d, -1.0f, 1.0f));
+        return off <= widest + spans;
+    }
+    static constexpr float carRadius = 3;  // round a car, wheels and all
+};
+
 float nearestOf(const std::vector<Vec3>& places, Vec3 p) {
     float best = std::numeric_limits<float>::infinity();
     for (Vec3 c : places) best = std::min(best, (c - p).sqrLength());
@@ -89,7 +123,9 @@ public:
             // With no camera every car is as near as can be: looked after every frame, in the physics.
             float camera = cameraPlaces_.empty() ? 0 : nearestOf(cameraPlaces_, p);
             float machine = nearestOf(machinePlaces_, p);
-            car.lookAfter(camera, machine, fixedTime_);
+            bool seen = views_.empty() ||
+                        std::any_of(views_.begin(), views_.end(), [p](const CameraView& v) { return v.couldSee(p); });
+            car.lookAfter(camera, machine, seen, fixedTime_);
         });
     }
 
@@ -121,8 +157,12 @@ private:
             for (GameObject* m : findGameObjectsWithTag(world::playerTag)) machines_.emplace_back(m);
         }
         cameraPlaces_.clear();
+        views_.clear();
         for (const Ref<Camera>& ref : cameras_)
-            if (Camera* c = ref.get(); c && c->isActiveAndEnabled()) cameraPlaces_.push_back(c->transform().position());
+            if (Camera* c = ref.get(); c && c->isActiveAndEnabled()) {
+                views_.push_back(CameraView::of(*c));
+                cameraPlaces_.push_back(views_.back().place);
+            }
         machinePlaces_.clear();
         for (const Ref<GameObject>& ref : machines_)
             if (GameObject* m = ref.get(); m && m->activeInHierarchy() && m->compareTag(world::playerTag))
@@ -133,6 +173,7 @@ private:
     std::vector<Ref<Camera>> cameras_;
     std::vector<Ref<GameObject>> machines_;
     std::vector<Vec3> cameraPlaces_, machinePlaces_;
+    std::vector<CameraView> views_;
     long long camerasListedAt_ = 0, machinesListedAt_ = 0;
     bool relist_ = true;
     float fixedTime_ = 0;
@@ -159,12 +200,14 @@ void Traffic::onDisable() {
     returnToPhysics();
 }
 
-void Traffic::lookAfter(float cameraDistance, float machineDistance, float fixedTime) {
+void Traffic::lookAfter(float cameraDistance, float machineDistance, bool seen, float fixedTime) {
     if (!started_) return;
     chooseStride(cameraDistance);
     lookForObstacles();
     choosePresence(cameraDistance, machineDistance);
-    turnWheels(fixedTime);
+    // The wheels' angle is the game time's: a car no camera sees shows the right one as soon as
+    // it is seen again.
+    if (seen) turnWheels(fixedTime);
 }
 
 // How often it looks after itself from now on, and its driver's mover with it (on the same

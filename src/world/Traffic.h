@@ -9,7 +9,8 @@
 // after every second frame, beyond 250 every fourth, its look-ahead, wheels and driver's mover all
 // on the same frames, the mover by all the time gone since it last moved. A car driving far from
 // every camera and from the player's machine leaves the physics world (nothing there can touch
-// it) and comes back, where it stands, once it is near either or has halted.
+// it) and comes back, where it stands, once it is near either or has halted. The wheels of a car
+// no camera could see are left as they are.
 #include <vector>
 
 #include "platform/describe.h"
@@ -44,8 +45,9 @@ public:
     bool inPhysics() const { return taken_.empty() && !bodyTaken_; }
 
     // One of its frames, from the traffic's schedule: the distances to the nearest camera and to
-    // the nearest machine of the player's, and the game time of the last physics step.
-    void lookAfter(float cameraDistance, float machineDistance, float fixedTime);
+    // the nearest machine of the player's, whether a camera could see it, and the game time of the
+    // last physics step.
+    void lookAfter(float cameraDistance, float machineDistance, bool seen, float fixedTime);
 
 private:
     void chooseStride(float cameraDistance);

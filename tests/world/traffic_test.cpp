@@ -1,6 +1,7 @@
 // The traffic car on its real prefab (look-ahead, driver, wheels), the path-moved car that halts
 // for the player, the navigation agent's route and look-out, the switch that takes the traffic out
 // of a level, the helicopter's waypoints and the Bézier points.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,25 @@ TEST_F(TrafficCar, ItsWheelsTurnWithGameTimeWhetherItMovesOrNot) {
     steps(1);
     EXPECT_NEAR(Quat::angle(before, wheel->transform().localRotation()), 360 * Time::fixedDeltaTime, 0.01f);
     EXPECT_FALSE(driver->activeSelf());
+}
+
+TEST_F(TrafficCar, ItsWheelsRestWhileNoCameraCouldSeeItAndShowGameTimeOnceOneDoes) {
+    buildRoad(8);
+    GameObject* camera = object("Camera", {0, 2, -30});
+    camera->addComponent<Camera>();
+    camera->transform().setRotation(Quat::euler(0, 180, 0));  // looking away down the road
+    GameObject* wheel = find("TrafficCar/Wheel 1");
+    rt.runFrames(70, 1.0f / 60.0f);  // the camera is on the cars' list of cameras from here
+    Quat resting = wheel->transform().localRotation();
+    rt.runFrames(10, 1.0f / 60.0f);
+    EXPECT_TRUE(same(wheel->transform().localRotation(), resting)) << "behind the camera";
+    camera->transform().setRotation(Quat::identity());  // turned to face the car
+    rt.runFrames(1, 1.0f / 60.0f);
+    float angle = Quat::angle(Quat::identity(), wheel->transform().localRotation());
+    float expected = std::fmod(Time::time() * 360, 360.0f);
+    // Up to the last physics step's time, and an angle from either side.
+    float error = std::min(std::fabs(angle - expected), std::fabs(360 - expected - angle));
+    EXPECT_LT(error, 360 * Time::fixedDeltaTime + 0.01f) << "the game time's angle, at once";
 }
 
 TEST_F(TrafficCar, WithoutItsNoseTheDriverIsLeftAsItIs) {
