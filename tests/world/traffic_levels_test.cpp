@@ -11,12 +11,15 @@
 #include "app/game_setup.h"
 #include "platform/physics/collider.h"
 #include "platform/prefs.h"
+#include "platform/render_data/camera.h"
 #include "platform/scene.h"
 #include "platform/scene_loader.h"
 #include "platform/scene_manager.h"
 #include "platform/splines/path_mover.h"
 #include "platform/splines/spline_path.h"
 #include "platform/time.h"
+#include "platform/ui/ui_button.h"
+#include "world/Traffic.h"
 #include "world/disableTraffic.h"
 
 namespace gw::world_test {
@@ -84,6 +87,58 @@ TEST_P(TrafficOnLevels, NoCarDrivesThroughTheSite) {
                     << lane->gameObject().name() << " at " << toString(at) << " runs through "
                     << box->gameObject().path() << " of " << level->name();
             }
+}
+
+// Road level 1 in the shipped town, its machine driving off with the throttle held through the
+// level's pedal: the cars far from everything leave the physics, and whichever way they are looked
+// after, every car near a camera or the machine is in the physics, and no car drives into another.
+TEST(TrafficInTheTown, NearCarsAreSolidAndNoCarDrivesIntoAnother) {
+    std::string error;
+    auto game = app::openGame({.dataDirectory = {}, .temporaryData = true, .contentRoot = {}}, error);
+    ASSERT_TRUE(game) << error;
+    Runtime& rt = game->runtime();
+    Prefs::setInt("gameMode", 2);
+    ASSERT_TRUE(rt.scenes().loadScene(9));
+    constexpr float frame = 1.0f / 60.0f;
+    rt.runFrames(150, frame);
+    auto press = [&](const char* id, bool hold) {
+        for (Scene* scene : rt.loadedScenes())
+            for (GameObject* root : scene->roots())
+                for (UiButton* ui : root->getComponentsInChildren<UiButton>())
+                    if (ui->gameObject().fileId() == id) hold ? ui->press() : ui->click();
+    };
+    press("level/summary1Close", false);
+    press("level/engineButton", false);
+    rt.runFrames(60, frame);
+    press("level/gasPedal", true);
+    std::vector<Traffic*> cars = rt.findObjectsOfType<Traffic>();
+    ASSERT_EQ(cars.size(), 30u);
+    GameObject* machine = rt.findWithTag("Player");
+    ASSERT_TRUE(machine);
+    Vec3 machineFrom = machine->transform().position();
+    int outOfPhysics = 0;
+    for (int second = 0; second < 20; ++second) {
+        rt.runFrames(60, frame);
+        std::vector<Vec3> eyes{machine->transform().position()};
+        for (Camera* c : Camera::allCameras()) eyes.push_back(c->transform().position());
+        for (Traffic* car : cars) {
+            Vec3 at = car->transform().position();
+            float nearest = 1e9f;
+            for (Vec3 e : eyes) nearest = std::min(nearest, Vec3::distance(e, at));
+            if (!car->inPhysics()) ++outOfPhysics;
+            if (nearest < 90) {
+                EXPECT_TRUE(car->inPhysics()) << car->gameObject().name() << " at " << nearest;
+            }
+            for (Traffic* other : cars) {
+                if (other == car) continue;
+                ASSERT_GT(Vec3::distance(other->transform().position(), at), 4.2f)
+                    << car->gameObject().name() << " and " << other->gameObject().name() << " after " << second + 1
+                    << " s";
+            }
+        }
+    }
+    EXPECT_GT(outOfPhysics, 0) << "far cars leave the physics";
+    EXPECT_GT(Vec3::distance(machine->transform().position(), machineFrom), 20) << "the machine drove";
 }
 
 // The game mode a level of the career layout belongs to (house 1-8, road 9-14, excavator 15-20,
