@@ -6,9 +6,12 @@
 // town it loads, lit per pixel (the full picture, the baseline) and per vertex, with the scene drawn
 // at the window's size (the baseline) and smaller, in the same run.
 // Each iteration is one whole frame: the window's events, the game's frame with its drawing, the
-// swap, and the wait until the picture is done. Reported: the median, the 95th percentile and the
-// worst frame, in milliseconds, and the processor time a frame takes over all threads. GW_BENCH_QUICK=1 draws three
-// frames a case (CI checks it runs).
+// swap, and the wait until the picture is done (pace 0), or, as `groundwork play` runs, only until
+// the frame before it is done (pace 1: the game's next frame overlaps the drawing of this one, one
+// frame in flight). Reported: the median, the 95th percentile and the worst frame, in
+// milliseconds, the processor time a frame takes over all threads (cpu_ms) and on the game's thread
+// alone (main_ms), and the scene's draw calls a frame. GW_BENCH_QUICK=1 draws three frames a case
+// (CI checks it runs).
 //
 //   build/bench_frame_time_bench
 #include <benchmark/benchmark.h>
@@ -23,6 +26,7 @@
 
 #include "app/game_setup.h"
 #include "platform/runtime.h"
+#include "render/frame_renderer.h"
 #include "render/graphical_client.h"
 
 namespace gw {
@@ -32,10 +36,14 @@ enum Lighting { automatic, perPixel, perVertex };
 // The size the scene is drawn at: as the client picks it, or the whole window (how it was drawn
 // before the client could draw it smaller), or half its width and height.
 enum Scale { scaleAutomatic, scaleWhole, scaleHalf };
+// How a frame ends: waiting until its picture is done (each frame alone, start to finish), or as
+// `groundwork play` runs it, where the swap waits only for the frame before, so that the game's next
+// frame can run while the renderer still draws this one; a frame is then the time between two ends.
+enum Pace { finishEach, asPlayed };
 
-double processCpuSeconds() {
+double cpuSeconds(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
@@ -98,32 +106,40 @@ void frameTime(benchmark::State& state, const char* contentFolder, int buildInde
     }
     client->finishDrawing();
 
+    const bool finish = Pace(state.range(4)) == finishEach;
     std::vector<double> frames;
-    double cpuStart = processCpuSeconds();
+    double draws = 0;
+    double cpuStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID), mainStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         client->pumpEvents(1.0f / 60.0f);
         rt.frame(1.0f / 60.0f);
         client->present();
-        client->finishDrawing();
+        if (finish) client->finishDrawing();
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         frames.push_back(seconds * 1000);
+        draws += double(client->renderer().drawCallsLastFrame());
     }
-    double cpuPerFrame = (processCpuSeconds() - cpuStart) / double(frames.size());
+    client->finishDrawing();
+    double cpuPerFrame = (cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart) / double(frames.size());
+    double mainPerFrame = (cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainStart) / double(frames.size());
     std::sort(frames.begin(), frames.end());
     state.counters["median_ms"] = frames[frames.size() / 2];
     state.counters["p95_ms"] = frames[std::min(frames.size() - 1, frames.size() * 95 / 100)];
     state.counters["worst_ms"] = frames.back();
     // All threads, the renderer's too: what a frame costs a machine, however busy it is otherwise.
     state.counters["cpu_ms"] = cpuPerFrame * 1000;
+    // The game's thread alone: the game, and handing the renderer its work (it shades vertices there).
+    state.counters["main_ms"] = mainPerFrame * 1000;
+    state.counters["draws"] = draws / double(frames.size());
     state.SetLabel(client->description());
     client.reset();
 }
 BENCHMARK_CAPTURE(frameTime, fixture, "tests/fixtures/render", 2)
-    ->ArgNames({"w", "h", "lighting", "scale"})
-    ->Args({1280, 720, automatic, scaleAutomatic})
-    ->Args({640, 360, automatic, scaleAutomatic})
+    ->ArgNames({"w", "h", "lighting", "scale", "pace"})
+    ->Args({1280, 720, automatic, scaleAutomatic, finishEach})
+    ->Args({640, 360, automatic, scaleAutomatic, finishEach})
     ->Iterations(framesPerCase())
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -131,13 +147,14 @@ BENCHMARK_CAPTURE(frameTime, fixture, "tests/fixtures/render", 2)
 // drawn before the client could choose), the scene at half the size, and as the client picks both
 // by itself; the whole of a 640 x 360 window for comparison.
 BENCHMARK_CAPTURE(frameTime, roadLevel1, "content", 9)
-    ->ArgNames({"w", "h", "lighting", "scale"})
-    ->Args({1280, 720, perPixel, scaleWhole})
-    ->Args({1280, 720, perVertex, scaleWhole})
-    ->Args({1280, 720, automatic, scaleWhole})
-    ->Args({1280, 720, automatic, scaleHalf})
-    ->Args({1280, 720, automatic, scaleAutomatic})
-    ->Args({640, 360, automatic, scaleAutomatic})
+    ->ArgNames({"w", "h", "lighting", "scale", "pace"})
+    ->Args({1280, 720, perPixel, scaleWhole, finishEach})
+    ->Args({1280, 720, perVertex, scaleWhole, finishEach})
+    ->Args({1280, 720, automatic, scaleWhole, finishEach})
+    ->Args({1280, 720, automatic, scaleHalf, finishEach})
+    ->Args({1280, 720, automatic, scaleAutomatic, finishEach})
+    ->Args({1280, 720, automatic, scaleAutomatic, asPlayed})
+    ->Args({640, 360, automatic, scaleAutomatic, finishEach})
     ->Iterations(framesPerCase())
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
 
 #include "platform/game_object.h"
 #include "platform/localization/localization.h"
@@ -165,6 +166,9 @@ void FrameRenderer::drawFrame(unsigned framebuffer, int width, int height, float
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (Camera* c : cameras)
         if (c->targetTexture.empty()) scene_->drawCamera(*c, SceneRenderer::viewportOf(*c, sw, sh));
+    // A dialogue's dimming over the whole screen goes into the smaller picture, before it is stretched.
+    std::optional<UiVeil> veil;
+    if (smaller && (veil = ui_->findVeil(items, width, height, scale))) ui_->drawVeil(veil->color, sw, sh);
     if (smaller) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget_->framebuffer());
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
@@ -173,7 +177,7 @@ void FrameRenderer::drawFrame(unsigned framebuffer, int width, int height, float
         glViewport(0, 0, width, height);
     }
 
-    ui_->draw(items, ui.screenSize(), width, height, scale);
+    ui_->draw(items, ui.screenSize(), width, height, scale, veil);
 }
 
 }  // namespace gw::render

@@ -50,6 +50,8 @@ public:
     bool hasFont() const { return font_ != nullptr; }
     const Font* font() const { return font_.get(); }  // the current language's, with its fallbacks
     long long framesDrawn() const { return framesDrawn_; }
+    // The scene's draw calls in the frame before the one being drawn, every camera's (benchmarks).
+    size_t drawCallsLastFrame() const { return scene_->drawCallsLastFrame(); }
     TextureLibrary& textures() { return *textures_; }
 
 private:

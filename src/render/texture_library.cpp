@@ -37,19 +37,27 @@ std::optional<fs::path> TextureLibrary::confined(const char* folder, const std::
 }
 
 const Texture& TextureLibrary::materialTexture(const std::string& name) {
+    if (auto known = materialsByName_.find(name); known != materialsByName_.end()) return *known->second;
+    const Texture* texture = nullptr;
     if (!name.empty())
-        if (auto file = confined("textures", name))
-            if (const Texture* t = load(*file, true)) return *t;
-    int pattern = int(patternFor(name));
-    auto& slot = patterns_[pattern];
-    if (!slot) slot = Texture::fromImage(makePatternTexture(TexturePattern(pattern)));
-    return *slot;
+        if (auto file = confined("textures", name)) texture = load(*file, true);
+    if (!texture) {
+        int pattern = int(patternFor(name));
+        auto& slot = patterns_[pattern];
+        if (!slot) slot = Texture::fromImage(makePatternTexture(TexturePattern(pattern)));
+        texture = slot.get();
+    }
+    materialsByName_.emplace(name, texture);
+    return *texture;
 }
 
 const Texture* TextureLibrary::spriteTexture(const std::string& name) {
     if (name.empty()) return nullptr;
+    if (auto known = spritesByName_.find(name); known != spritesByName_.end()) return known->second;
     auto file = confined("sprites", name);
-    return file ? load(*file, false) : nullptr;
+    const Texture* texture = file ? load(*file, false) : nullptr;
+    spritesByName_.emplace(name, texture);
+    return texture;
 }
 
 RenderTarget* TextureLibrary::cameraTarget(const std::string& name, int width, int height) {

@@ -5,6 +5,7 @@
 // otherwise a stand-in (a pattern for a texture; UI images fall back to shapes, see ui_shapes.h).
 // Cameras with a target texture register their offscreen pictures here under that name, so an
 // image of the same name shows what the camera sees (the minimap, the forklift's fork view).
+// A name is looked up on disk once; the content does not change while the game runs.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -38,6 +39,9 @@ private:
 
     std::filesystem::path contentRoot_;
     std::map<std::string, std::unique_ptr<Texture>> files_;  // by path; null: no such file (or unreadable)
+    // What each name came to, so that a frame asks the file system nothing: resolving a name inside
+    // its folder takes a dozen system calls, and every drawn part and image names its picture.
+    std::map<std::string, const Texture*, std::less<>> materialsByName_, spritesByName_;
     std::map<int, std::unique_ptr<Texture>> patterns_;
     std::map<std::string, std::unique_ptr<RenderTarget>> targets_;
     std::set<std::string> reported_;

@@ -35,7 +35,13 @@ void main() {
 // Each mode's fragment shader, after the version line: a plain colour, a picture, a glyph's coverage.
 const char* uiFragments[3] = {
     "void main() { fragColor = vColor; }\n",
-    "void main() { fragColor = texture(uTexture, vUv) * vColor; }\n",
+    // A picture under a veil is blended towards the veil's colour here; shapes and glyphs have it in
+    // their vertices' colour already.
+    "uniform vec4 uVeil;\n"
+    "void main() {\n"
+    "    vec4 c = texture(uTexture, vUv) * vColor;\n"
+    "    fragColor = vec4(mix(c.rgb, uVeil.rgb, uVeil.a), c.a);\n"
+    "}\n",
     "void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r); }\n",
 };
 
@@ -49,6 +55,18 @@ std::string uiFragment(int mode) {
 Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 UiArea scaled(const UiArea& a, float s) { return {a.x * s, a.y * s, a.width * s, a.height * s}; }
+
+// A colour as it shows under a veil: blending c over what is behind and then the veil over both
+// comes to the same as blending this over the veiled picture.
+Color veiled(Color c, Color veil) {
+    float a = veil.a;
+    return {c.r + (veil.r - c.r) * a, c.g + (veil.g - c.g) * a, c.b + (veil.b - c.b) * a, c.a};
+}
+
+void veilAll(std::vector<UiVertex>& vertices, size_t from, Color veil) {
+    if (veil.a <= 0) return;
+    for (size_t i = from; i < vertices.size(); ++i) vertices[i].color = veiled(vertices[i].color, veil);
+}
 
 }  // namespace
 
@@ -71,6 +89,10 @@ UiRenderer::~UiRenderer() = default;
 void UiRenderer::flush() {
     if (pending_.empty()) return;
     programs_[int(mode_)]->use();
+    if (mode_ == Mode::Picture && !(veil_ == sentVeil_)) {
+        programs_[int(mode_)]->set("uVeil", veil_);
+        sentVeil_ = veil_;
+    }
     if (mode_ != Mode::Color) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture_);
@@ -115,8 +137,7 @@ std::vector<UiVertex> UiRenderer::textQuads(const std::string& text, int pixelSi
     return out;
 }
 
-void UiRenderer::draw(const std::vector<UiDrawItem>& items, Vec2 layoutSize, int width, int height, float scale) {
-    if (width <= 0 || height <= 0) return;
+void UiRenderer::begin(int width, int height) {
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -127,11 +148,59 @@ void UiRenderer::draw(const std::vector<UiDrawItem>& items, Vec2 layoutSize, int
         program->set("uScreen", Vec2{float(width), float(height)});
         program->set("uTexture", 0);
     }
+    programs_[int(Mode::Picture)]->set("uVeil", Color{0, 0, 0, 0});
+    sentVeil_ = veil_ = Color{0, 0, 0, 0};
     mode_ = Mode::Color;
     texture_ = 0;
+}
+
+std::optional<UiVeil> UiRenderer::findVeil(const std::vector<UiDrawItem>& items, int width, int height,
+                                           float scale) const {
+    std::optional<UiVeil> found;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const UiDrawItem& item = items[i];
+        if (item.clip) continue;
+        UiArea area = scaled(item.pixels, scale);
+        if (area.x > 0.5f || area.y > 0.5f || area.x + area.width < float(width) - 0.5f ||
+            area.y + area.height < float(height) - 0.5f)
+            continue;
+        const UiImage* only = nullptr;
+        int shown = 0;
+        for (const UiImage* image : item.object->getComponents<UiImage>())
+            if (image->enabled() && image->color.a > 0) only = image, ++shown;
+        if (shown != 1 || only->imageType == ImageType::Filled) continue;
+        if (textures_->findCameraTarget(only->sprite) || textures_->spriteTexture(only->sprite)) continue;
+        SpriteLook look = spriteLook(only->sprite);
+        if (look.shape != SpriteShape::Rect) continue;
+        found = UiVeil{i, times(look.base, only->color)};
+    }
+    return found;
+}
+
+void UiRenderer::drawVeil(Color color, int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    begin(width, height);
+    glDisable(GL_SCISSOR_TEST);
+    appendShape(pending_, SpriteShape::Rect, UiArea{0, 0, float(width), float(height)}, color, FillCut{});
+    flush();
+    glDisable(GL_BLEND);
+}
+
+void UiRenderer::draw(const std::vector<UiDrawItem>& items, Vec2 layoutSize, int width, int height, float scale,
+                      const std::optional<UiVeil>& veil) {
+    if (width <= 0 || height <= 0) return;
+    begin(width, height);
+    if (veil) veil_ = veil->color;
 
     std::optional<UiArea> clip;  // the scissor in force
-    for (const UiDrawItem& item : items) {
+    for (size_t index = 0; index < items.size(); ++index) {
+        const UiDrawItem& item = items[index];
+        if (veil && index == veil->item) {
+            // Blended into the scene's picture already; what follows is drawn as it is.
+            flush();
+            veil_ = Color{0, 0, 0, 0};
+            continue;
+        }
         if (item.clip != clip) {
             flush();
             clip = item.clip;
@@ -159,7 +228,7 @@ void UiRenderer::draw(const std::vector<UiDrawItem>& items, Vec2 layoutSize, int
             } else {
                 SpriteLook look = spriteLook(image->sprite);
                 batch(Mode::Color, 0);
-                appendShape(shape, look.shape, area, times(look.base, image->color), fill);
+                appendShape(shape, look.shape, area, veiled(times(look.base, image->color), veil_), fill);
             }
             pending_.insert(pending_.end(), shape.begin(), shape.end());
         }
@@ -168,6 +237,7 @@ void UiRenderer::draw(const std::vector<UiDrawItem>& items, Vec2 layoutSize, int
             slider && slider->enabled() && !item.object->getComponent<UiImage>()) {
             std::vector<UiVertex> shape;
             appendSlider(shape, area, slider->normalizedValue(), slider->direction);
+            veilAll(shape, 0, veil_);
             batch(Mode::Color, 0);
             pending_.insert(pending_.end(), shape.begin(), shape.end());
         }
@@ -175,6 +245,7 @@ void UiRenderer::draw(const std::vector<UiDrawItem>& items, Vec2 layoutSize, int
         if (const UiScrollbar* bar = item.object->getComponent<UiScrollbar>(); bar && bar->enabled()) {
             std::vector<UiVertex> shape;
             appendScrollbarHandle(shape, area, bar->value(), bar->size(), bar->direction);
+            veilAll(shape, 0, veil_);
             batch(Mode::Color, 0);
             pending_.insert(pending_.end(), shape.begin(), shape.end());
         }
@@ -182,7 +253,7 @@ void UiRenderer::draw(const std::vector<UiDrawItem>& items, Vec2 layoutSize, int
             if (!text->enabled() || text->text().empty() || text->color.a <= 0 || !font_) continue;
             float canvasScale = item.canvas ? item.canvas->scaleFactor(layoutSize) : 1.0f;
             int pixelSize = int(std::lround(float(text->fontSize) * canvasScale * scale));
-            std::vector<UiVertex> quads = textQuads(text->text(), pixelSize, area, text->color);
+            std::vector<UiVertex> quads = textQuads(text->text(), pixelSize, area, veiled(text->color, veil_));
             if (quads.empty()) continue;
             if (uploadedVersion_ != font_->atlasVersion()) {
                 atlas_->replaceGreyscale(font_->atlas().data());

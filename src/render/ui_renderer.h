@@ -4,6 +4,7 @@
 // name) or as the shape the sprite's name stands for, cut to their fill amount; texts in the
 // TrueType font, centred in their rectangles and wrapped to their width.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,16 @@
 
 namespace gw::render {
 
+// A dialogue's dimming: a translucent plain rectangle over the whole screen, the item'th of the draw
+// list, in this colour. Where the scene is drawn smaller and stretched, it is blended into the
+// scene's picture instead (a quarter of the pixels), and whatever the UI draws before it has its
+// colour blended towards the veil's as it is drawn: the same picture, without a full-screen blend
+// at the window's size.
+struct UiVeil {
+    size_t item = 0;
+    Color color;
+};
+
 class UiRenderer {
 public:
     // `font` may be null: texts are then not drawn (the reason was logged when the font was looked for).
@@ -25,7 +36,14 @@ public:
 
     // Into the bound framebuffer of width x height pixels. The items are laid out for a screen of
     // `layoutSize`; scale (framebuffer / layout) enlarges them for large screenshots.
-    void draw(const std::vector<UiDrawItem>& items, Vec2 layoutSize, int width, int height, float scale);
+    // With a veil (see UiVeil), its image is not drawn and what comes before it is drawn veiled.
+    void draw(const std::vector<UiDrawItem>& items, Vec2 layoutSize, int width, int height, float scale,
+              const std::optional<UiVeil>& veil = std::nullopt);
+
+    // The last item that is a veil on a framebuffer of width x height; nothing when none is.
+    std::optional<UiVeil> findVeil(const std::vector<UiDrawItem>& items, int width, int height, float scale) const;
+    // The veil blended over the whole of the bound framebuffer of width x height pixels.
+    void drawVeil(Color color, int width, int height);
 
     // The text's glyph quads (six vertices each), for a text of this font size in canvas units.
     std::vector<UiVertex> textQuads(const std::string& text, int pixelSize, const UiArea& box, Color color);
@@ -34,6 +52,7 @@ private:
     enum class Mode { Color = 0, Picture = 1, Glyphs = 2 };
     UiRenderer() = default;
     void flush();
+    void begin(int width, int height);
     void batch(Mode mode, unsigned texture);
 
     TextureLibrary* textures_ = nullptr;
@@ -46,6 +65,8 @@ private:
     std::vector<UiVertex> pending_;
     Mode mode_ = Mode::Color;
     unsigned texture_ = 0;
+    Color veil_{0, 0, 0, 0};  // what the pending pictures are blended towards (alpha 0: nothing)
+    Color sentVeil_{0, 0, 0, 0};
 };
 
 }  // namespace gw::render

@@ -526,6 +526,52 @@ TEST_F(RendererWithContentTest, AMaterialsTextureFileIsDrawnOnItsSurface) {
     EXPECT_FALSE(sameHue(top, bottom)) << toString(top) << " " << toString(bottom);
 }
 
+// A dialogue's dimming over the whole screen: drawn into the scene's smaller picture when the scene
+// is drawn smaller, it must dim the scene, the shapes and the pictures under it just as blending it
+// over the window does, and nothing drawn after it; a dimming that leaves part of the screen open
+// dims only what it covers.
+TEST_F(RendererWithContentTest, ADimmingOverTheWholeScreenDimsWhatIsUnderItAtEveryRenderScale) {
+    camera(ClearFlags::SolidColor, blue);
+    box({0, 0, 0}, {2, 2, 2}, material(red));
+    GameObject* ui = canvas();
+    element(ui, {4, 4}, {20, 20})->addComponent<UiImage>()->color = green;
+    element(ui, {130, 4}, {24, 24})->addComponent<UiImage>()->sprite = "flag";
+    GameObject* dimming = element(ui, {0, 0}, {160, 120});
+    auto* veil = dimming->addComponent<UiImage>();
+    veil->color = Color{0, 0, 0, 0.5f};
+    element(ui, {4, 96}, {20, 20})->addComponent<UiImage>()->color = white;
+    struct Spot {
+        const char* what;
+        int x, y;
+        bool underIt;
+    };
+    const Spot spots[] = {{"the scene's background", 40, 100, true}, {"the box", 80, 60, true},
+                          {"a shape", 14, 14, true},                 {"a picture", 142, 22, true},
+                          {"a shape drawn after it", 14, 106, false}};
+
+    veil->setEnabled(false);
+    ImageRgba bright = frame();
+    veil->setEnabled(true);
+    for (float factor : {1.0f, 0.5f}) {
+        client->renderer().setRenderScale({.automatic = false, .factor = factor, .pixelBudget = 0});
+        ImageRgba dimmed = frame();
+        for (const Spot& s : spots) {
+            Color b = bright.atFromBottom(s.x, s.y), d = dimmed.atFromBottom(s.x, s.y);
+            Color expected = s.underIt ? Color{b.r * 0.5f, b.g * 0.5f, b.b * 0.5f, 1} : b;
+            EXPECT_LT(colorDistance(d, expected), 0.03f)
+                << s.what << " at scale " << factor << ": " << toString(d) << " for " << toString(expected);
+        }
+    }
+
+    // Three quarters of the screen: what it leaves open stays bright.
+    dimming->getComponent<UiRect>()->size = {160, 90};
+    ImageRgba part = frame();
+    EXPECT_LT(colorDistance(part.atFromBottom(14, 106), bright.atFromBottom(14, 106)), 0.03f);
+    EXPECT_LT(colorDistance(part.atFromBottom(40, 100), bright.atFromBottom(40, 100)), 0.03f);
+    Color box = bright.atFromBottom(80, 60);
+    EXPECT_LT(colorDistance(part.atFromBottom(80, 60), Color{box.r * 0.5f, box.g * 0.5f, box.b * 0.5f, 1}), 0.03f);
+}
+
 TEST_F(RendererWithContentTest, ABrokenPictureIsReportedAndTheShapeStandsIn) {
     camera();
     GameObject* image = element(canvas(), {40, 20}, {80, 80});
