@@ -8,6 +8,14 @@
 // the ratio (the target, in each state: our layer at most 1.15 times Bullet alone). A fourth state
 // keeps one more box falling beside the sleeping thousand, so that the world is never wholly at rest
 // (what a level with a machine moving about sees of a resting pile).
+//
+// Ratios measured on the shared 11-core build machine, several runs each, before and after the
+// step learnt to pass over sleeping bodies after a look at their transforms:
+//   boxes            before      after
+//   resting awake    1.10-1.14   1.09-1.13
+//   asleep           1.13-1.18   1.02-1.07
+//   falling          1.07-1.10   1.08-1.15 (1.08-1.10 on a quiet moment)
+//   asleep but one   1.21-1.22   1.04-1.09
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 

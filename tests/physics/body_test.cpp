@@ -342,5 +342,119 @@ TEST_F(Body, ACrateOnAKinematicPlatformAtRestGoesUpWithItAndABallStopsOnIt) {
     EXPECT_NEAR(ball->transform().position().y, 1.75f, 0.05f) << "carried up";
 }
 
+// A row of crates asleep on the ground is passed over by the step until something touches one.
+// Whatever a script then does to one of them is taken over, after bodies and colliders joined and
+// left the world before it, while the others sleep on where they lie.
+TEST_F(Body, WhatAScriptDoesToASleepingCrateIsTakenOverAndTheOthersSleepOn) {
+    enum class Then { Teleport, Reparent, SetVelocity, SwitchGravityOff, Push };
+    const struct {
+        Then then;
+        const char* name;
+    } cases[] = {{Then::Teleport, "teleported"},
+                 {Then::Reparent, "put under a lifted holder"},
+                 {Then::SetVelocity, "given a velocity"},
+                 {Then::SwitchGravityOff, "gravity switched off, then given a velocity"},
+                 {Then::Push, "pushed by a force"}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime local;
+        PhysicsWorld& w = PhysicsWorld::of(local);
+        auto crate = [&](const char* name, Vec3 at) {
+            GameObject* go = local.createObject(name);
+            go->transform().setPosition(at);
+            go->addComponent<BoxCollider>();
+            return go->addComponent<RigidBody>();
+        };
+        GameObject* floor = local.createObject("ground");
+        floor->transform().setPosition({0, -0.5f, 0});
+        floor->addComponent<BoxCollider>()->setSize({40, 1, 40});
+        GameObject* post = local.createObject("post");  // a static collider that leaves
+        post->transform().setPosition({0, 0.5f, 10});
+        post->addComponent<BoxCollider>();
+        std::vector<RigidBody*> row;
+        for (int i = 0; i < 4; ++i) row.push_back(crate("crate", {float(i) * 3, 0.6f, 0}));
+        auto allAsleep = [&] {
+            for (RigidBody* rb : row)
+                if (!rb->isSleeping()) return false;
+            return true;
+        };
+        for (int i = 0; i < 600 && !allAsleep(); ++i) local.runFrames(1, Time::fixedDeltaTime);
+        ASSERT_TRUE(allAsleep());
+        // Each went to sleep where Bullet holds it: a ray finds its top face where its transform says.
+        for (RigidBody* rb : row) {
+            Vec3 p = rb->transform().position();
+            auto hit = w.raycast(p + Vec3(0, 5, 0), Vec3::down(), 10);
+            ASSERT_TRUE(hit);
+            EXPECT_EQ(hit->rigidBody, rb);
+            EXPECT_NEAR(hit->point.y, p.y + 0.5f, 1e-3f);
+            EXPECT_NEAR(p.y, 0.5f, 0.02f);
+        }
+        // Bodies and colliders before the last crate leave; a new one joins after it and settles.
+        local.destroy(row[0]);
+        local.destroy(post);
+        RigidBody* late = crate("late", {15, 0.5f, 0});
+        local.runFrames(150, Time::fixedDeltaTime);
+        RigidBody* target = row[3];
+        ASSERT_TRUE(target->isSleeping());
+        Vec3 before[3] = {row[1]->transform().position(), row[2]->transform().position(),
+                          target->transform().position()};
+        GameObject* holder = local.createObject("holder");
+        holder->transform().setPosition({0, 20, 5});
+        switch (c.then) {
+            case Then::Teleport:
+                target->transform().setPosition({9, 4, 0});
+                break;
+            case Then::Reparent:
+                target->transform().setParent(&holder->transform(), false);  // its local pose, now under the holder
+                break;
+            case Then::SetVelocity:
+                target->setVelocity({0, 6, 0});
+                break;
+            case Then::SwitchGravityOff:
+                target->setUseGravity(false);
+                local.runFrames(5, Time::fixedDeltaTime);
+                target->setVelocity({0, 1, 0});
+                break;
+            case Then::Push:
+                target->addForce({0, 6, 0}, ForceMode::VelocityChange);
+                break;
+        }
+        local.runFrames(10, Time::fixedDeltaTime);
+        Vec3 p = target->transform().position();
+        switch (c.then) {
+            case Then::Teleport:
+                EXPECT_NEAR(p.x, 9, 1e-3f);
+                EXPECT_LT(p.y, 4);
+                EXPECT_GT(p.y, 3);
+                break;
+            case Then::Reparent:
+                EXPECT_NEAR(p.z, 5 + before[2].z, 1e-3f);
+                EXPECT_GT(p.y, 15) << "went with the holder";
+                break;
+            case Then::SetVelocity:
+            case Then::Push:
+                EXPECT_GT(p.y, before[2].y + 0.8f) << "rose";
+                EXPECT_NEAR(p.x, before[2].x, 1e-3f);
+                break;
+            case Then::SwitchGravityOff:
+                EXPECT_NEAR(p.y, before[2].y + 10 * Time::fixedDeltaTime, 0.02f) << "rises at 1 m/s, unpulled";
+                break;
+        }
+        EXPECT_FALSE(target->isSleeping());
+        // The script's change is not undone by an old pose, step after step.
+        if (c.then == Then::Teleport) {
+            local.runFrames(150, Time::fixedDeltaTime);
+            EXPECT_NEAR(target->transform().position().x, 9, 1e-3f);
+            EXPECT_NEAR(target->transform().position().y, 0.5f, 0.02f);
+        }
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_TRUE(row[size_t(i) + 1]->isSleeping());
+            EXPECT_EQ(row[size_t(i) + 1]->transform().position(), before[i]);
+        }
+        EXPECT_NEAR(late->transform().position().y, 0.5f, 0.02f);
+        EXPECT_EQ(w.bodyCount(), 4);
+    }
+}
+
 }  // namespace
 }  // namespace gw::physics_test

@@ -382,6 +382,35 @@ TEST_F(Hooks, PairsOfSleepingBodiesGoOnUntilSomethingMoves) {
     }
 }
 
+// Whether a side listens is kept while the pair rests: a listener that leaves falls silent at
+// once, and one that comes to either side hears the pair go on with the points it rests on.
+TEST_F(Hooks, ListenersLeavingAndComingWhileAPairRestsAreHeardRight) {
+    GameObject* floor = ground({20, 1, 20});
+    RigidBody* rb = dynamicBox("crate", {0, 0.5f, 0});
+    HookRecorder* first = record(&rb->gameObject(), "crate");
+    for (int i = 0; i < 400 && !rb->isSleeping(); ++i) steps(1);
+    ASSERT_TRUE(rb->isSleeping());
+    journal().clear();
+    steps(3);
+    EXPECT_EQ(count("crate:collisionStay ground"), 3);
+    EXPECT_EQ(first->lastStay.contacts.size(), 4u);
+    rt.destroy(first);
+    steps(1);  // gone at the end of that frame
+    journal().clear();
+    steps(3);
+    EXPECT_TRUE(journal().empty()) << "nobody listens";
+    HookRecorder* second = record(floor, "ground");
+    steps(3);
+    EXPECT_EQ(count("ground:collisionStay crate"), 3);
+    EXPECT_EQ(int(journal().size()), 3) << "no enter or exit: the pair only went on";
+    ASSERT_EQ(second->lastStay.contacts.size(), 4u);
+    for (const ContactPoint& p : second->lastStay.contacts) {
+        EXPECT_NEAR(p.point.y, 0, 0.02f);
+        EXPECT_LT(p.normal.y, -0.99f) << "from the crate towards the ground";
+    }
+    EXPECT_TRUE(rb->isSleeping());
+}
+
 // Two sleeping towers of boxes, every box listening: asleep, each pair is heard every step with the
 // points it rests on. A shot knocks the top box off one tower: the boxes it wakes hear the break-up
 // and the landing where it happens, while the other tower sleeps on and is heard as before.

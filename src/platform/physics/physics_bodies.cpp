@@ -28,8 +28,10 @@ void PhysicsWorld::Impl::addBody(RigidBody& rb) {
     r->body = &rb;
     r->transform = &rb.transform();
     r->serial = nextSerial++;
+    r->index = bodies.size();
     rb.record_ = r.get();
     bodies.push_back(std::move(r));
+    bodyGlances.push_back(Glance{&rb.transform()});
     markSubtreeColliders(rb.gameObject());
     structureDirty = true;
 }
@@ -52,7 +54,13 @@ void PhysicsWorld::Impl::removeBody(RigidBody& rb, bool quietly) {
     rb.sleeping_ = false;
     auto it = std::find_if(bodies.begin(), bodies.end(), [r](auto& p) { return p.get() == r; });
     std::erase(compoundBodies, r);
-    if (it != bodies.end()) bodies.erase(it);
+    if (r->attended) std::erase(attended, r);
+    if (it != bodies.end()) {
+        size_t at = size_t(it - bodies.begin());
+        bodies.erase(it);
+        bodyGlances.erase(bodyGlances.begin() + long(at));
+        for (size_t i = at; i < bodies.size(); ++i) bodies[i]->index = i;
+    }
     // Colliders below may now belong to a body further up.
     if (!quietly) markSubtreeColliders(rb.gameObject());
     structureDirty = true;
@@ -91,6 +99,10 @@ void PhysicsWorld::Impl::buildBody(BodyRecord& b) {
     makeOrUpdateBulletBody(b, shape, mass, inertia, frame, objPos, objRot);
     oldCompound.reset();
     addBodyToWorld(b);
+    // Loud for the coming step, and looked at in it; what it rested in before is looked at again.
+    markLoudAt(b, steps + 1);
+    attend(b);
+    restingWoken = true;
 }
 
 // Where the centre of mass is, in the object's axes and world units: the volume-weighted middle of

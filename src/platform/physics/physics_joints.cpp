@@ -130,8 +130,8 @@ void PhysicsWorld::Impl::buildJoint(JointRecord& j) {
     j.enableCollisionBuilt = joint.enableCollision;
     j.breakForceBuilt = joint.breakForce;
     j.breakTorqueBuilt = joint.breakTorque;
-    a->bt->activate(true);
-    if (b) b->bt->activate(true);
+    wake(*a);
+    if (b) wake(*b);
 }
 
 void PhysicsWorld::Impl::applyHingeSettings(JointRecord& j) {
@@ -158,8 +158,8 @@ void PhysicsWorld::Impl::moveBallAnchors(JointRecord& j) {
         c->setPivotB(toBt(localToBodyFrame(*j.b, j.joint->connectedAnchor_)));
     else
         c->setPivotB(toBt(j.joint->connectedAnchor_));
-    j.a->bt->activate(true);
-    if (j.b) j.b->bt->activate(true);
+    wake(*j.a);
+    if (j.b) wake(*j.b);
 }
 
 bool PhysicsWorld::Impl::jointNeedsRebuild(const JointRecord& j) const {
@@ -189,7 +189,7 @@ void PhysicsWorld::Impl::updateJoints() {
             if (j.settingsDirty) {
                 j.settingsDirty = false;
                 applyHingeSettings(j);
-                if (j.a) j.a->bt->activate(true);
+                if (j.a) wake(*j.a);
             }
         }
     }

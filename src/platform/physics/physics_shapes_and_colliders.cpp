@@ -162,6 +162,7 @@ void PhysicsWorld::Impl::addCollider(Collider& c) {
     r->serial = c.serial_;
     c.record_ = r.get();
     colliders.push_back(std::move(r));
+    colliderGlances.push_back(Glance{&c.transform()});
     structureDirty = true;
 }
 
@@ -193,8 +194,12 @@ void PhysicsWorld::Impl::removeCollider(Collider& c, bool deliverExits) {
     }
     c.record_ = nullptr;
     if (r->busy) std::erase(busyHolders, r);
+    if (r->object) std::erase(standAlones, r);
     auto it = std::find_if(colliders.begin(), colliders.end(), [r](auto& p) { return p.get() == r; });
-    if (it != colliders.end()) colliders.erase(it);
+    if (it != colliders.end()) {
+        colliderGlances.erase(colliderGlances.begin() + (it - colliders.begin()));
+        colliders.erase(it);
+    }
     structureDirty = true;
     if (!deliverExits) return;
     if (delivering > 0) {

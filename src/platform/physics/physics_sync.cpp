@@ -1,5 +1,6 @@
 #include "platform/physics/physics_world_impl.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace gw {
@@ -42,13 +43,23 @@ void PhysicsWorld::Impl::sync() {
     compoundBodies.clear();
     for (auto& b : bodies)
         if (b->compound) compoundBodies.push_back(b.get());
+    // Likewise the colliders that stand alone: the watch over poses of static colliders and
+    // triggers passes over the many that are part of a body.
+    standAlones.clear();
+    ownedStandAlone = 0;
+    for (auto& c : colliders)
+        if (c->objectInWorld) {
+            standAlones.push_back(c.get());
+            ownedStandAlone += c->owner ? 1 : 0;
+        }
 }
 
 // Notices what scripts did to transforms since the last step: re-parenting, scale changes,
 // moved children of a body, moved static colliders.
 void PhysicsWorld::Impl::watchTransforms() {
-    for (auto& rp : colliders) {
-        ColliderRecord& r = *rp;
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        if (colliderGlances[i].unchanged()) continue;
+        ColliderRecord& r = *colliders[i];
         const Transform& t = *r.transform;
         if (r.watched.unchanged(t)) continue;  // no new parent, no new scale
         if (chainChanged(r)) {
@@ -61,14 +72,12 @@ void PhysicsWorld::Impl::watchTransforms() {
             structureDirty = true;
         }
         r.watched.note(t);
+        colliderGlances[i].note(r.watched);
     }
     sync();
-    ownedStandAlone = 0;
-    for (auto& rp : colliders) {
+    for (ColliderRecord* rp : standAlones) {
         ColliderRecord& r = *rp;
-        if (!r.objectInWorld) continue;
         if (r.owner) {
-            ++ownedStandAlone;
             followBody(r);
             continue;
         }
@@ -108,7 +117,7 @@ void PhysicsWorld::Impl::watchTransforms() {
             }
         }
         if (moved && b.inWorld) {
-            b.bt->activate(true);
+            wake(b);
             world.updateSingleAabb(b.bt.get());
         }
     }
@@ -131,17 +140,38 @@ bool PhysicsWorld::Impl::movedByScript(BodyRecord& b, Vec3& p, Quat& q) {
     p = t.position();
     q = t.rotation();
     if (samePose(p, q, b.lastPos, b.lastRot)) {
-        b.posed.note(t);
+        notePosed(b);
         return false;
     }
     return true;
 }
 
-// Also notes, for the step's hooks, what each body was doing before the step.
+void PhysicsWorld::Impl::World::synchronizeMotionStates() {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isActive() && body->getUserIndex() == bodyTag)
+            impl->attend(*static_cast<BodyRecord*>(body->getUserPointer()), true);
+    }
+}
+
+void PhysicsWorld::Impl::orderAttended() {
+    if (attendedInOrder) return;
+    std::sort(attended.begin(), attended.end(), [](BodyRecord* x, BodyRecord* y) { return x->serial < y->serial; });
+    attendedInOrder = true;
+}
+
+// Also notes, for the step's hooks, what each body was doing before the step. A body that slept
+// through the last step and that nobody moved or asked anything of since is passed over after a
+// look at its transform: Bullet holds it where it was.
 void PhysicsWorld::Impl::applyBodyRequests() {
-    wasActive.assign(bodies.size(), 0);
     for (size_t i = 0; i < bodies.size(); ++i) {
+        if (bodyGlances[i].unchanged()) continue;
         BodyRecord& b = *bodies[i];
+        if (!b.attended && b.inWorld && !b.posed.unchanged(*b.transform)) attend(b);
+    }
+    orderAttended();
+    for (BodyRecord* bp : attended) {
+        BodyRecord& b = *bp;
         if (!b.inWorld) continue;
         RigidBody& rb = *b.body;
         btRigidBody& bt = *b.bt;
@@ -181,9 +211,9 @@ void PhysicsWorld::Impl::applyBodyRequests() {
                 notePose(b, p, q);
             }
             if (!rb.requests_) {
-                wasActive[i] = bt.isActive();
+                b.wasAwake = bt.isActive();
                 // Asleep through the last step, and nothing asked of it since: it has not moved.
-                if (b.quietAt != steps || wasActive[i]) b.velocityBefore = fromBt(bt.getLinearVelocity());
+                if (b.loudAt >= steps || b.wasAwake) b.velocityBefore = fromBt(bt.getLinearVelocity());
                 continue;
             }
             bool push = false;
@@ -218,58 +248,74 @@ void PhysicsWorld::Impl::applyBodyRequests() {
         rb.pendingDeltaV_ = rb.pendingDeltaW_ = Vec3::zero();
         rb.velocitySet_ = rb.angularVelocitySet_ = rb.sleepRequested_ = rb.wakeRequested_ = false;
         rb.requests_ = false;
-        wasActive[i] = bt.isActive();
+        b.wasAwake = bt.isActive();
         b.velocityBefore = fromBt(bt.getLinearVelocity());
     }
 }
 
-void PhysicsWorld::Impl::writeBack(const std::vector<char>& wasActive) {
+// Over the attended bodies only: one that is not there slept through the step untouched, and its
+// component mirrors it as it was. A body that went to sleep in the step writes its pose one last
+// time, and leaves the list after the next step, which it sleeps through.
+void PhysicsWorld::Impl::writeBack() {
     loudBodies = 0;
-    for (size_t i = 0; i < bodies.size(); ++i) {
-        BodyRecord& b = *bodies[i];
-        // A body that slept through the last step and not through this one: the pairs it rests in
-        // are looked at again.
-        if (!b.inWorld || b.builtKinematic) restingWoken |= b.quietAt == steps - 1;
-        if (!b.inWorld) continue;
-        RigidBody& rb = *b.body;
-        btRigidBody& bt = *b.bt;
-        if (b.builtKinematic) {
-            ++loudBodies;
-            rb.velocity_ = fromBt(bt.getLinearVelocity());
-            rb.angularVelocity_ = fromBt(bt.getAngularVelocity());
-            rb.sleeping_ = false;
-            continue;
-        }
-        bool active = bt.isActive();
-        bool wasAwake = i < wasActive.size() && wasActive[i];
-        if (!active && !wasAwake && b.quietAt == steps - 1 && b.rebuiltAt != steps) {
-            // Asleep for a second step running: Bullet holds a sleeping body at rest, and the
-            // component mirrors that since the last step (anything that changes it wakes the
-            // body or rebuilds it).
-            markQuietAt(b, steps);
-            continue;
-        }
-        if (active || wasAwake) {
-            if (b.body->constraints_ & RigidBody::FreezeRotation)
-                bt.setAngularVelocity(toBt(withoutFrozenTurn(b, fromBt(bt.getAngularVelocity()))));
-            const btTransform& w = bt.getWorldTransform();
-            Quat q = fromBt(w.getRotation());
-            Vec3 p = fromBt(w.getOrigin()) - q * b.com;
-            Transform& t = *b.transform;
-            t.setPositionAndRotation(p, q);
-            if (t.parent())
-                notePose(b, t.position(), t.rotation());
-            else
-                notePose(b, t.localPosition(), t.localRotation());
-        }
+    orderAttended();
+    size_t kept = 0;
+    for (BodyRecord* bp : attended) {
+        BodyRecord& b = *bp;
+        bool stays = writeBack(b);
+        if (stays)
+            attended[kept++] = bp;
+        else
+            b.attended = false;
+    }
+    attended.resize(kept);
+}
+
+bool PhysicsWorld::Impl::writeBack(BodyRecord& b) {
+    if (!b.inWorld) return false;  // made again by the next sync, which attends it
+    RigidBody& rb = *b.body;
+    btRigidBody& bt = *b.bt;
+    if (b.builtKinematic) {
+        ++loudBodies;
         rb.velocity_ = fromBt(bt.getLinearVelocity());
         rb.angularVelocity_ = fromBt(bt.getAngularVelocity());
-        rb.sleeping_ = !active;
-        bool sleptThrough = !active && !wasAwake && b.rebuiltAt != steps;
-        restingWoken |= !sleptThrough && b.quietAt == steps - 1;
-        loudBodies += !sleptThrough;
-        markQuietAt(b, sleptThrough ? steps : -1);
+        rb.sleeping_ = false;
+        markLoudAt(b, steps);
+        return true;
     }
+    bool active = bt.isActive();
+    bool wasAwake = b.wasAwake;
+    bool quietBefore = b.loudAt < steps - 1;  // slept through the last step
+    if (!active && !wasAwake && quietBefore && b.rebuiltAt != steps) {
+        // Asleep for a second step running: Bullet holds a sleeping body at rest, and the
+        // component mirrors that since the last step (anything that changes it wakes the
+        // body or rebuilds it).
+        return false;
+    }
+    if (active || wasAwake) {
+        if (b.body->constraints_ & RigidBody::FreezeRotation)
+            bt.setAngularVelocity(toBt(withoutFrozenTurn(b, fromBt(bt.getAngularVelocity()))));
+        const btTransform& w = bt.getWorldTransform();
+        Quat q = fromBt(w.getRotation());
+        Vec3 p = fromBt(w.getOrigin()) - q * b.com;
+        Transform& t = *b.transform;
+        t.setPositionAndRotation(p, q);
+        if (t.parent())
+            notePose(b, t.position(), t.rotation());
+        else
+            notePose(b, t.localPosition(), t.localRotation());
+    }
+    rb.velocity_ = fromBt(bt.getLinearVelocity());
+    rb.angularVelocity_ = fromBt(bt.getAngularVelocity());
+    rb.sleeping_ = !active;
+    bool sleptThrough = !active && !wasAwake && b.rebuiltAt != steps;
+    if (sleptThrough) return false;  // quiet for this step: its loudAt is an earlier one
+    // A body that slept through the last step and not through this one: the pairs it rests in
+    // are looked at again.
+    restingWoken |= quietBefore;
+    ++loudBodies;
+    markLoudAt(b, steps);
+    return true;
 }
 
 }  // namespace gw

@@ -22,6 +22,7 @@ void PhysicsWorld::Impl::buildVehicle(VehicleRecord& v) {
     v.chassisGeneration = chassis->generation;
     chassis->hasVehicle = true;
     chassis->bt->forceActivationState(DISABLE_DEACTIVATION);
+    attend(*chassis);
     v.raycaster = std::make_unique<detail::VehicleRaycaster>();
     v.raycaster->world = &world;
     v.raycaster->chassis = chassis->bt.get();
@@ -58,6 +59,7 @@ void PhysicsWorld::Impl::updateVehicles() {
         else if (!chassis->hasVehicle) {
             chassis->hasVehicle = true;
             chassis->bt->forceActivationState(DISABLE_DEACTIVATION);
+            attend(*chassis);
         }
     }
 }

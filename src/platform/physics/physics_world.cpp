@@ -13,6 +13,7 @@ namespace gw {
 
 PhysicsWorld::Impl::Impl() {
     filter.impl = this;
+    world.impl = this;
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     world.setGravity(toBt(gravity));
     world.setForceUpdateAllAabbs(false);  // moved static colliders update their own
@@ -62,7 +63,7 @@ void PhysicsWorld::Impl::step(float dt) {
     }
     world.stepSimulation(dt, 0, dt);
     ++steps;
-    writeBack(wasActive);
+    writeBack();
     for (size_t i = 0; i < participants.size(); ++i) participants[i]->afterPhysicsStep(dt);
     checkBrokenJoints();
     gatherAndDeliver();
@@ -83,7 +84,7 @@ void PhysicsWorld::setGravity(Vec3 g) {
     impl_->gravity = g;
     impl_->world.setGravity(toBt(g));
     for (auto& b : impl_->bodies)
-        if (b->bt && b->body->useGravity()) b->bt->setGravity(toBt(g)), b->bt->activate(true);
+        if (b->bt && b->body->useGravity()) b->bt->setGravity(toBt(g)), impl_->wake(*b);
 }
 int PhysicsWorld::solverIterations() const { return impl_->world.getSolverInfo().m_numIterations; }
 void PhysicsWorld::setSolverIterations(int n) { impl_->world.getSolverInfo().m_numIterations = std::max(1, n); }
@@ -152,6 +153,9 @@ void PhysicsWorld::addBody(RigidBody& b) { impl_->addBody(b); }
 void PhysicsWorld::removeBody(RigidBody& b) { impl_->removeBody(b, false); }
 void PhysicsWorld::forgetBody(RigidBody& b) { impl_->removeBody(b, true); }
 void PhysicsWorld::bodyChanged(RigidBody& b) { impl_->bodyChanged(b); }
+void PhysicsWorld::bodyRequested(RigidBody& b) {
+    if (b.record_) impl_->attend(*b.record_);
+}
 void PhysicsWorld::addJoint(Joint& j) { impl_->addJoint(j); }
 void PhysicsWorld::removeJoint(Joint& j) { impl_->removeJoint(j); }
 void PhysicsWorld::jointChanged(Joint& j, bool settingsOnly) { impl_->jointChanged(j, settingsOnly); }
@@ -188,7 +192,10 @@ void PhysicsWorld::detachVehicle(CarController& car) {
         if ((*it)->car == &car) {
             BodyRecord* chassis = (*it)->chassis;
             impl_->dropVehicle(**it);
-            if (chassis && chassis->bt && !chassis->builtKinematic) chassis->bt->forceActivationState(ACTIVE_TAG);
+            if (chassis && chassis->bt && !chassis->builtKinematic) {
+                chassis->bt->forceActivationState(ACTIVE_TAG);
+                impl_->attend(*chassis);
+            }
             list.erase(it);
             return;
         }

@@ -148,6 +148,7 @@ private:
     void removeBody(RigidBody& b);
     void forgetBody(RigidBody& b);  // destroyed while the runtime tears down
     void bodyChanged(RigidBody& b);
+    void bodyRequested(RigidBody& b);
     void addJoint(Joint& j);
     void removeJoint(Joint& j);
     void jointChanged(Joint& j, bool settingsOnly);

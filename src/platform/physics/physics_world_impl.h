@@ -92,6 +92,21 @@ struct TransformSeen {
     }
 };
 
+// A transform's count of changes as last noted, kept apart from its record in an array the step
+// walks in order: while nothing moved, the watch reads only this and the transform. `root`: the
+// transform had no parent then (a child's parents are checked from the record's TransformSeen).
+struct Glance {
+    const Transform* transform = nullptr;
+    std::uint32_t changes = 0;
+    bool root = false;
+
+    bool unchanged() const { return root && transform->changes() == changes && !transform->parent(); }
+    void note(const TransformSeen& seen) {
+        changes = seen.changes;
+        root = seen.noted && seen.parents == 0;
+    }
+};
+
 struct PairContact {
     Vec3 point, normal;  // normal from the pair's second collider towards its first
     float separation = 0;
@@ -146,11 +161,16 @@ struct ColliderRecord {
     bool objectDirty = true;
 };
 
-// Likewise, the fields every step reads first.
+// Likewise, the fields every step reads first: the step's watch over bodies that rest reads only
+// this first cache line of each and its transform's.
 struct BodyRecord {
     bool inWorld = false;
     bool builtKinematic = false;
-    long long quietAt = -1;    // a step it slept through, from start to end, untouched
+    bool attended = false;  // in the step's list of bodies to look at (PhysicsWorld::Impl::attended)
+    bool wasAwake = false;  // active to Bullet as the step began
+    // The last step it did not sleep through from start to end untouched (woken, moved, rebuilt,
+    // kinematic); a step after that one it slept through. A body asleep writes nothing step by step.
+    long long loudAt = 0;
     long long rebuiltAt = -1;  // a step whose start (re)made its Bullet body
     RigidBody* body = nullptr;
     Transform* transform = nullptr;  // the body's object's
@@ -159,6 +179,7 @@ struct BodyRecord {
     std::unique_ptr<btCompoundShape> compound;
     ColliderRecord* single = nullptr;  // the one solid collider, when it is the body's shape itself
     Vec3 velocityBefore;               // at the start of the last step: what a new contact hit with
+    size_t index = 0;                  // in PhysicsWorld::Impl::bodies (and bodyGlances)
     Vec3 lastPos;                      // object pose last written or taken over
     Quat lastRot;
     unsigned long long serial = 0;
@@ -249,6 +270,7 @@ struct HookEvent {
 
 using detail::BodyRecord;
 using detail::ColliderRecord;
+using detail::Glance;
 using detail::JointRecord;
 using detail::PairContact;
 using detail::PairKey;
@@ -276,12 +298,21 @@ using detail::triggerGroup;
 // Hidden from outside the library: then calls between its members, spread over several files, are
 // direct calls the compiler may inline, as when they all sat in one class body.
 struct [[gnu::visibility("hidden")]] PhysicsWorld::Impl {
+    // Bullet's world, which hands over the bodies it finds active at the end of a step: it walks
+    // them all there anyway (to sync motion states, which our bodies have none of), and the layer
+    // then need not walk the sleeping ones to learn which woke.
+    struct World final : btDiscreteDynamicsWorld {
+        using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+        Impl* impl = nullptr;
+        void synchronizeMotionStates() override;
+    };
+
     // Everything Bullet needs, in construction order.
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    World world{&dispatcher, &broadphase, &solver, &configuration};
 
     struct OverlapFilter final : btOverlapFilterCallback {
         Impl* impl = nullptr;
@@ -290,9 +321,17 @@ struct [[gnu::visibility("hidden")]] PhysicsWorld::Impl {
 
     Vec3 gravity{0, -9.81f, 0};
     unsigned long long nextSerial = 1;
-    std::vector<std::unique_ptr<BodyRecord>> bodies;         // in the order they joined
-    std::vector<BodyRecord*> compoundBodies;                 // those of several colliders, as of the last sync
+    std::vector<std::unique_ptr<BodyRecord>> bodies;  // in the order they joined
+    std::vector<Glance> bodyGlances;                  // of their transforms, as of `posed`
+    std::vector<BodyRecord*> compoundBodies;          // those of several colliders, as of the last sync
+    // The bodies a step looks at past the watch for moved transforms: awake, kinematic, asked
+    // something by a script, moved, rebuilt, or woken by the last step. A body that sleeps through a
+    // step untouched leaves it; in join order (serial) when the step reads it.
+    std::vector<BodyRecord*> attended;
+    bool attendedInOrder = true;
     std::vector<std::unique_ptr<ColliderRecord>> colliders;  // likewise
+    std::vector<Glance> colliderGlances;                     // of their transforms, as of `watched`
+    std::vector<ColliderRecord*> standAlones;                // those with an object of their own in the world
     std::vector<std::unique_ptr<JointRecord>> joints;
     std::vector<std::unique_ptr<VehicleRecord>> vehicles;
     std::vector<PhysicsParticipant*> participants;
@@ -318,7 +357,6 @@ struct [[gnu::visibility("hidden")]] PhysicsWorld::Impl {
     // collider moved, every manifold is between two objects that sat still.
     int loudBodies = 0;
     int ownedStandAlone = 0;
-    std::vector<char> wasActive;
     bool structureDirty = false;
     long long steps = 0;
     long long standAloneDisturbedAt = -1;  // the last step whose start (re)built or moved a stand-alone object
@@ -427,8 +465,8 @@ struct [[gnu::visibility("hidden")]] PhysicsWorld::Impl {
     static void placeCenterOfMass(BodyRecord & b, Vec3 objPos, Quat objRot);
     static btCollisionShape* bodyShape(BodyRecord & b, const btTransform& frameInv);
     static btVector3 bodyInertia(BodyRecord & b, btCollisionShape * shape, float mass);
-    static void makeOrUpdateBulletBody(BodyRecord & b, btCollisionShape * shape, float mass, const btVector3& inertia,
-                                       const btTransform& frame, Vec3 objPos, Quat objRot);
+    void makeOrUpdateBulletBody(BodyRecord & b, btCollisionShape * shape, float mass, const btVector3& inertia,
+                                const btTransform& frame, Vec3 objPos, Quat objRot);
     void addBodyToWorld(BodyRecord & b);
     void moveFramesWithCenter(BodyRecord & b, const btVector3& delta);
     void applyBodyFlags(BodyRecord & b);
@@ -461,16 +499,35 @@ struct [[gnu::visibility("hidden")]] PhysicsWorld::Impl {
     void sync();
     void watchTransforms();
     void followBody(ColliderRecord & r);
-    static bool movedByScript(BodyRecord & b, Vec3 & p, Quat & q);
+    bool movedByScript(BodyRecord & b, Vec3 & p, Quat & q);
     // Inline: the building of bodies and the step note every pose they write.
-    static void notePose(BodyRecord & b, Vec3 p, Quat q) {
+    void notePose(BodyRecord & b, Vec3 p, Quat q) {
         b.lastPos = p;
         b.lastRot = q;
+        notePosed(b);
+    }
+    void notePosed(BodyRecord & b) {
         b.posed.note(*b.transform);
+        bodyGlances[b.index].note(b.posed);
     }
 
+    // Puts a body on the step's list (see attended); `inStep`: found awake by Bullet at the end of a
+    // step, asleep when it began.
+    void attend(BodyRecord & b, bool inStep = false) {
+        if (b.attended) return;
+        b.attended = true;
+        if (inStep) b.wasAwake = false;
+        attendedInOrder = attendedInOrder && (attended.empty() || attended.back()->serial < b.serial);
+        attended.push_back(&b);
+    }
+    void wake(BodyRecord & b) {
+        b.bt->activate(true);
+        attend(b);
+    }
+    void orderAttended();
     void applyBodyRequests();
-    void writeBack(const std::vector<char>& wasActive);
+    void writeBack();
+    bool writeBack(BodyRecord & b);  // whether it stays on the list
 
     // ---------------------------------------------------------------- pairs and hooks (physics_contacts.cpp)
 
@@ -502,27 +559,27 @@ struct [[gnu::visibility("hidden")]] PhysicsWorld::Impl {
     // between them before the step still does, and the step need not look at their manifold.
     bool quiet(const ColliderRecord* r) const {
         if (!r->owner) return r->disturbedAt != steps;
-        return !r->trigger && r->owner->quietAt == steps;
+        return !r->trigger && r->owner->loudAt != steps;
     }
     bool quiet(const btCollisionObject* o) const {
-        if (o->getUserIndex() == bodyTag) return static_cast<const BodyRecord*>(o->getUserPointer())->quietAt == steps;
+        if (o->getUserIndex() == bodyTag) return static_cast<const BodyRecord*>(o->getUserPointer())->loudAt != steps;
         if (o->getUserIndex() == colliderTag) return quiet(static_cast<const ColliderRecord*>(o->getUserPointer()));
         return false;
     }
     // The same as quiet(o), read from the Bullet object alone: the contact walk asks it of both
     // objects of every manifold, and reading our records for each costs more than the rest of the
-    // walk over a resting pile. Bodies carry the step they slept through, stand-alone objects the
-    // step that last disturbed them (or `neverQuiet`) in Bullet's second user index; truncated to
-    // an int, which only matters if two steps 2^32 apart are compared.
+    // walk over a resting pile. Bodies carry their loudAt, stand-alone objects the step that last
+    // disturbed them (or `neverQuiet`) in Bullet's second user index; truncated to an int, which
+    // only matters if two steps 2^32 apart are compared.
     static constexpr int neverQuiet = std::numeric_limits<int>::min();
     bool quietObject(const btCollisionObject* o) const {
         int stamp = o->getUserIndex2();
-        if (o->getUserIndex() == bodyTag) return stamp == int(steps);
+        if (o->getUserIndex() == bodyTag) return stamp != int(steps);
         if (o->getUserIndex() == colliderTag) return stamp != int(steps) && stamp != neverQuiet;
         return false;
     }
-    static void markQuietAt(BodyRecord & b, long long step) {
-        b.quietAt = step;
+    static void markLoudAt(BodyRecord & b, long long step) {
+        b.loudAt = step;
         b.bt->setUserIndex2(int(step));
     }
     static void markDisturbedAt(ColliderRecord & r, long long step) {

@@ -52,6 +52,12 @@ void RigidBody::changed() {
     if (world_ && record_) world_->bodyChanged(*this);
 }
 
+// The world looks at a resting body only when asked to: each request tells it.
+void RigidBody::requested() {
+    requests_ = true;
+    if (world_ && record_) world_->bodyRequested(*this);
+}
+
 void RigidBody::setMass(float kilograms) {
     mass_ = std::max(kilograms, 1e-4f);
     changed();
@@ -70,7 +76,7 @@ void RigidBody::setUseGravity(bool on) {
     wakeRequested_ = true;
     sleeping_ = false;
     changed();
-    requests_ = true;
+    requested();
 }
 void RigidBody::setKinematic(bool on) {
     if (on == kinematic_) return;
@@ -106,7 +112,7 @@ void RigidBody::setVelocity(Vec3 v) {
     velocity_ = v;
     velocitySet_ = true;
     sleeping_ = false;
-    requests_ = true;
+    requested();
 }
 
 void RigidBody::setAngularVelocity(Vec3 w) {
@@ -114,7 +120,7 @@ void RigidBody::setAngularVelocity(Vec3 w) {
     angularVelocity_ = w;
     angularVelocitySet_ = true;
     sleeping_ = false;
-    requests_ = true;
+    requested();
 }
 
 Vec3 RigidBody::worldCenterOfMass() const {
@@ -143,7 +149,7 @@ void RigidBody::addForce(Vec3 force, ForceMode mode) {
             break;
     }
     sleeping_ = false;
-    requests_ = true;
+    requested();
 }
 
 void RigidBody::addRelativeForce(Vec3 localForce, ForceMode mode) { addForce(rotation() * localForce, mode); }
@@ -165,7 +171,7 @@ void RigidBody::addTorque(Vec3 torque, ForceMode mode) {
             break;
     }
     sleeping_ = false;
-    requests_ = true;
+    requested();
 }
 
 void RigidBody::addRelativeTorque(Vec3 localTorque, ForceMode mode) { addTorque(rotation() * localTorque, mode); }
@@ -184,14 +190,14 @@ void RigidBody::sleep() {
     pendingForce_ = pendingTorque_ = pendingImpulse_ = pendingAngularImpulse_ = Vec3::zero();
     pendingDeltaV_ = pendingDeltaW_ = Vec3::zero();
     velocitySet_ = angularVelocitySet_ = false;
-    requests_ = true;
+    requested();
 }
 
 void RigidBody::wakeUp() {
     wakeRequested_ = true;
     sleepRequested_ = false;
     sleeping_ = false;
-    requests_ = true;
+    requested();
 }
 
 Vec3 RigidBody::position() const { return transform().position(); }

@@ -116,7 +116,8 @@ public:
 private:
     friend class PhysicsWorld;
     void setFlag(int flag, bool on) { setConstraints(on ? (constraints_ | flag) : (constraints_ & ~flag)); }
-    void changed();  // a property the world must apply
+    void changed();    // a property the world must apply
+    void requested();  // a force, velocity, sleep or wake to apply at the next step
     void addAngularVelocityChange(Vec3 dw) { pendingDeltaW_ += dw; }
 
     float mass_ = 1;
