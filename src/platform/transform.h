@@ -75,14 +75,15 @@ private:
     std::vector<Transform*>& childList();  // made on first use
     static const std::vector<Transform*>& noChildren();
 
-    // What a frame reads and writes, the local pose and its count of changes, fills the second
-    // cache line of the object (transforms are 128-byte blocks on 64-byte lines, object.cpp); the
-    // children, rarely walked, are kept apart.
-    Transform* parent_ = nullptr;
+    // What a frame reads and writes, the count of changes and the local pose, comes first, right
+    // after the component; the links to parent and children follow, the children's list in a block
+    // of its own. A transform is a 112-byte block of the pool (object.cpp): the smaller the block,
+    // the less memory a frame's walk over thousands of them streams through.
     std::uint32_t changes_ = 0;
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_ = Vec3::one();
+    Transform* parent_ = nullptr;
     std::unique_ptr<std::vector<Transform*>> children_;
 };
 
