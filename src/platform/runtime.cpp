@@ -305,7 +305,7 @@ GameObject* Runtime::instantiate(GameObject* original, Vec3 position, Quat rotat
         dst->transform_->localPosition_ = src->transform_->localPosition_;
         dst->transform_->localRotation_ = src->transform_->localRotation_;
         dst->transform_->localScale_ = src->transform_->localScale_;
-        ++dst->transform_->changes_;
+        ++dst->transform_->poseChanges_;
         for (auto& c : src->components_) {
             if (c.get() == src->transform_ || c->isDestroyed()) continue;
             const TypeInfo* info = c->typeInfo();
