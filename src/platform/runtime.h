@@ -202,7 +202,7 @@ private:
             unsigned long long serial;
         };
         static constexpr size_t notWalking = ~size_t(0);
-        std::vector<Script*> scripts;              // null: a hole
+        std::vector<Script*> scripts;             // null: a hole
         std::vector<unsigned long long> serials;  // of each place in `scripts`, ascending
         std::vector<Joiner> joining;
         size_t walking = notWalking;  // the place being called

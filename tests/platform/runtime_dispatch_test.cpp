@@ -196,7 +196,9 @@ TEST(Dispatch, AStartThatDisablesItsScriptKeepsItOutOfTheWalks) {
 TEST(Dispatch, CreationOrderHoldsAcrossDestructionAndNewcomers) {
     Runtime rt;
     std::vector<DispatchProbe*> probes;
-    auto make = [&](int i) { probes.push_back(rt.createObject("p" + std::to_string(i))->addComponent<DispatchProbe>()); };
+    auto make = [&](int i) {
+        probes.push_back(rt.createObject("p" + std::to_string(i))->addComponent<DispatchProbe>());
+    };
     for (int i = 0; i < 30; ++i) make(i);
     rt.frame(0.004f);
     for (int i : {5, 0, 29, 12, 13, 20}) rt.destroy(&probes[size_t(i)]->gameObject());
