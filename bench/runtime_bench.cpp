@@ -2,7 +2,7 @@
 // The bare loop below does the scripts' work through plain virtual calls; it is the floor the
 // frame loop is measured against. `frameAgainstBareLoop` runs both in turn within one run and
 // reports their times and the ratio (the target: at most 2 times the bare loop for 10,000
-// scripts, at most 2.5 times for 100,000).
+// scripts, at most 2.5 times for 100,000; 1,000 and 30,000 show the curve in between).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -141,7 +141,9 @@ void frameAgainstBareLoop(benchmark::State& state) {
     state.counters["ratio"] = o / b;
 }
 BENCHMARK(frameAgainstBareLoop)
+    ->Arg(1000)
     ->Arg(scriptCount)
+    ->Arg(30000)
     ->Arg(100000)
     ->UseManualTime()
     ->MinTime(3)

@@ -49,11 +49,15 @@ public:
 private:
     friend class GameObject;
     friend class Runtime;
+    friend class Transform;
     // The flags first: they fill the padding at the end of Object, which keeps components small
     // (the frame walks thousands of them).
     bool enabled_ = true;
     bool awoken_ = false;
     bool enabledCalled_ = false;  // onEnable delivered and not yet matched by onDisable
+    // A transform's count of changes (Transform::changes), here where it fills the rest of that
+    // padding: a transform is then a 96-byte block, not 112.
+    std::uint32_t poseChanges_ = 0;
     GameObject* gameObject_ = nullptr;
     Transform* transform_ = nullptr;  // the object's own, at hand for scripts' per-frame work
     const TypeInfo* type_ = nullptr;

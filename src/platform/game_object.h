@@ -89,6 +89,7 @@ private:
     Scene* scene_ = nullptr;
     Runtime* runtime_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
+    std::unique_ptr<std::vector<Transform*>> children_;  // the transform's, made on first use (transform.h)
     size_t registryIndex_ = 0;
     bool beingDestroyed_ = false;  // in the middle of its own destruction: stays inactive
 };

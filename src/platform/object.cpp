@@ -49,6 +49,19 @@ std::size_t sizeClass(std::size_t size) { return (size + granule - 1) / granule;
 
 }  // namespace
 
+Object::Object() {
+    auto cell = std::make_shared<LifeCell>();
+    cell->target = this;
+    cell_ = cell.get();
+    cell_->self = std::move(cell);
+}
+
+Object::~Object() {
+    cell_->target = nullptr;
+    // Moved out first: when no reference shares the cell any more, it goes with this last share.
+    std::shared_ptr<LifeCell> last = std::move(cell_->self);
+}
+
 void* Object::operator new(std::size_t size) {
     if (!pooled || size > largest) return ::operator new(size);
     Pools& p = pools();

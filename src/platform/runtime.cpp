@@ -80,9 +80,9 @@ void Runtime::registerComponent(Component* c) {
     auto* s = dynamic_cast<Script*>(c);
     if (!s || s->registered_) return;
     s->registered_ = true;
-    s->serial_ = nextScriptSerial_++;
     s->listIndex_ = unsigned(allScripts_.size());
     allScripts_.push_back(s);
+    scriptSerials_.push_back(nextScriptSerial_++);
 }
 
 void Runtime::unregisterScript(Script* s) {
@@ -101,61 +101,80 @@ void Runtime::refreshDispatch(Script* s) {
     bool wanted = s->registered_ && s->started_ && s->enabledCalled_;
     if (wanted == s->dispatched_) return;
     s->dispatched_ = wanted;
+    // A dispatched script is still registered, so its serial is still in its place.
+    unsigned long long serial = scriptSerials_[s->listIndex_];
     const TypeInfo* t = s->typeInfo();
     const bool has[ScriptListCount] = {!t || t->hasUpdate, !t || t->hasLateUpdate, !t || t->hasFixedUpdate};
     for (int l = 0; l < ScriptListCount; ++l)
-        if (has[l]) wanted ? scripts_[l].join(s) : scripts_[l].leave(s);
+        if (has[l]) wanted ? scripts_[l].join(s, serial) : scripts_[l].leave(s, serial);
 }
 
-namespace {
-template <class Entries>
-auto placeOf(Entries& entries, unsigned long long serial) {
-    return std::lower_bound(entries.begin(), entries.end(), serial,
-                            [](const auto& e, unsigned long long n) { return e.serial < n; });
-}
-}  // namespace
-
-void Runtime::HookList::join(Script* s) {
-    auto it = placeOf(entries, s->serial_);
+void Runtime::HookList::join(Script* s, unsigned long long serial) {
+    size_t at = size_t(std::lower_bound(serials.begin(), serials.end(), serial) - serials.begin());
     // Back before the list was tidied: into its old place.
-    for (auto hole = it; hole != entries.end() && hole->serial == s->serial_; ++hole)
-        if (!hole->script) {
-            hole->script = s;
-            return;
-        }
-    if (walking == notWalking) {
-        joining.push_back({s, s->serial_});
+    if (at < serials.size() && serials[at] == serial && !scripts[at]) {
+        scripts[at] = s;
         return;
     }
-    size_t at = size_t(it - entries.begin());
-    entries.insert(it, {s, s->serial_});
+    if (walking == notWalking) {
+        joining.push_back({s, serial});
+        return;
+    }
+    scripts.insert(scripts.begin() + long(at), s);
+    serials.insert(serials.begin() + long(at), serial);
     if (at <= walking) ++walking;  // its place is behind the walk: called from the next one
 }
 
-void Runtime::HookList::leave(Script* s) {
-    for (auto it = placeOf(entries, s->serial_); it != entries.end() && it->serial == s->serial_; ++it)
-        if (it->script == s) {
-            it->script = nullptr;
-            holes = true;
-            return;
-        }
-    std::erase_if(joining, [s](const Entry& e) { return e.script == s; });
+void Runtime::HookList::leave(Script* s, unsigned long long serial) {
+    size_t at = size_t(std::lower_bound(serials.begin(), serials.end(), serial) - serials.begin());
+    if (at < serials.size() && serials[at] == serial && scripts[at] == s) {
+        scripts[at] = nullptr;
+        holes = true;
+        return;
+    }
+    std::erase_if(joining, [s](const Joiner& j) { return j.script == s; });
 }
 
 void Runtime::HookList::tidy() {
     if (holes) {
-        std::erase_if(entries, [](const Entry& e) { return !e.script; });
+        size_t kept = 0;
+        for (size_t i = 0; i < scripts.size(); ++i)
+            if (scripts[i]) {
+                scripts[kept] = scripts[i];
+                serials[kept] = serials[i];
+                ++kept;
+            }
+        scripts.resize(kept);
+        serials.resize(kept);
         holes = false;
     }
     if (joining.empty()) return;
-    auto bySerial = [](const Entry& a, const Entry& b) { return a.serial < b.serial; };
-    std::sort(joining.begin(), joining.end(), bySerial);
-    size_t before = entries.size();
-    entries.insert(entries.end(), joining.begin(), joining.end());
+    std::sort(joining.begin(), joining.end(), [](const Joiner& a, const Joiner& b) { return a.serial < b.serial; });
+    // Mostly the newest scripts, which go at the end as they are; otherwise the two runs are merged.
+    if (!serials.empty() && serials.back() > joining.front().serial) {
+        std::vector<Script*> mergedScripts;
+        std::vector<unsigned long long> mergedSerials;
+        mergedScripts.reserve(scripts.size() + joining.size());
+        mergedSerials.reserve(scripts.size() + joining.size());
+        size_t i = 0, j = 0;
+        while (i < scripts.size() || j < joining.size()) {
+            if (j == joining.size() || (i < scripts.size() && serials[i] < joining[j].serial)) {
+                mergedScripts.push_back(scripts[i]);
+                mergedSerials.push_back(serials[i++]);
+            } else {
+                mergedScripts.push_back(joining[j].script);
+                mergedSerials.push_back(joining[j++].serial);
+            }
+        }
+        scripts = std::move(mergedScripts);
+        serials = std::move(mergedSerials);
+    } else {
+        for (const Joiner& j : joining) {
+            scripts.push_back(j.script);
+            serials.push_back(j.serial);
+        }
+    }
     joining.clear();
-    // Mostly the newest scripts, which go at the end as they are.
-    if (before > 0 && entries[before - 1].serial > entries[before].serial)
-        std::inplace_merge(entries.begin(), entries.begin() + long(before), entries.end(), bySerial);
 }
 
 void Runtime::onComponentAdded(Component* c) {
@@ -286,7 +305,7 @@ GameObject* Runtime::instantiate(GameObject* original, Vec3 position, Quat rotat
         dst->transform_->localPosition_ = src->transform_->localPosition_;
         dst->transform_->localRotation_ = src->transform_->localRotation_;
         dst->transform_->localScale_ = src->transform_->localScale_;
-        ++dst->transform_->changes_;
+        ++dst->transform_->poseChanges_;
         for (auto& c : src->components_) {
             if (c.get() == src->transform_ || c->isDestroyed()) continue;
             const TypeInfo* info = c->typeInfo();
@@ -706,8 +725,15 @@ void Runtime::frame(float realDeltaSeconds) {
     flushDestruction();
 
     if (scriptsHaveHoles_) {
-        std::erase(allScripts_, nullptr);
-        for (size_t i = 0; i < allScripts_.size(); ++i) allScripts_[i]->listIndex_ = unsigned(i);
+        size_t kept = 0;
+        for (size_t i = 0; i < allScripts_.size(); ++i)
+            if (Script* s = allScripts_[i]) {
+                allScripts_[kept] = s;
+                scriptSerials_[kept] = scriptSerials_[i];
+                s->listIndex_ = unsigned(kept++);
+            }
+        allScripts_.resize(kept);
+        scriptSerials_.resize(kept);
         scriptsHaveHoles_ = false;
     }
     for (size_t i = 0; i < systems_.size(); ++i)

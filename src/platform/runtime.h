@@ -194,26 +194,29 @@ private:
     // stops leaves a hole, filled again if it comes back before the list is tidied at the start of
     // a walk. One that joins while the list is walked takes its place at once (and is called in
     // that walk if its place is still ahead); otherwise it waits in `joining` for the next walk.
+    // The walk reads only the list of scripts, a pointer each; their serials, which only joining
+    // and leaving look at, lie beside it.
     struct HookList {
-        struct Entry {
-            Script* script;  // null: a hole
+        struct Joiner {
+            Script* script;
             unsigned long long serial;
         };
         static constexpr size_t notWalking = ~size_t(0);
-        std::vector<Entry> entries;
-        std::vector<Entry> joining;
-        size_t walking = notWalking;  // the entry being called
+        std::vector<Script*> scripts;             // null: a hole
+        std::vector<unsigned long long> serials;  // of each place in `scripts`, ascending
+        std::vector<Joiner> joining;
+        size_t walking = notWalking;  // the place being called
         bool holes = false;
 
-        void join(Script* s);
-        void leave(Script* s);
+        void join(Script* s, unsigned long long serial);
+        void leave(Script* s, unsigned long long serial);
         void tidy();  // before a walk: holes out, joiners in
         template <class Hook>
         void callEach(Hook hook) {
             size_t outer = walking;
             if (outer == notWalking) tidy();
-            for (walking = 0; walking < entries.size(); ++walking)
-                if (Script* s = entries[walking].script) hook(s);
+            for (walking = 0; walking < scripts.size(); ++walking)
+                if (Script* s = scripts[walking]) hook(s);
             walking = outer;
         }
     };
@@ -249,6 +252,7 @@ private:
     Clock clock_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Script*> allScripts_;  // in creation order; a destroyed one leaves a hole till the frame ends
+    std::vector<unsigned long long> scriptSerials_;  // beside allScripts_: each one's creation serial
     HookList scripts_[ScriptListCount];
     unsigned long long nextScriptSerial_ = 1;
     std::vector<Script*> pendingStart_;

@@ -49,12 +49,13 @@ public:
 
 private:
     friend class Runtime;
+    // Kept to 8 bytes past the component: with a field or two of its own a script is then one
+    // 64-byte block of the pool (object.cpp). Its creation order lives with the runtime.
     bool started_ = false;
     bool pendingStart_ = false;
-    bool registered_ = false;        // known to the runtime, not yet unregistered
-    bool dispatched_ = false;        // in the runtime's per-hook lists (started, enabled and active)
-    unsigned listIndex_ = 0;         // place in the runtime's list of all scripts
-    unsigned long long serial_ = 0;  // creation order, which the per-hook lists keep
+    bool registered_ = false;  // known to the runtime, not yet unregistered
+    bool dispatched_ = false;  // in the runtime's per-hook lists (started, enabled and active)
+    unsigned listIndex_ = 0;   // place in the runtime's list of all scripts
 };
 
 }  // namespace gw

@@ -41,7 +41,7 @@ Vec3 safeDivide(Vec3 a, Vec3 b) {
 Vec3 Transform::position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
 void Transform::setPosition(Vec3 p) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
-    ++changes_;
+    ++poseChanges_;
 }
 Quat Transform::rotation() const {
     if (!parent_) return localRotation_;
@@ -50,7 +50,7 @@ Quat Transform::rotation() const {
 }
 void Transform::setRotation(Quat q) {
     localRotation_ = (parent_ ? Quat::inverse(parent_->rotation()) * q : q).normalized();
-    ++changes_;
+    ++poseChanges_;
 }
 void Transform::setPositionAndRotation(Vec3 p, Quat q) {
     setPosition(p);
@@ -104,9 +104,15 @@ Mat4 Transform::localToWorldMatrix() const {
     return parent_ ? parent_->localToWorldMatrix() * local : local;
 }
 
+const std::vector<Transform*>& Transform::children() const {
+    const GameObject* go = gameObject_;
+    return go && go->children_ ? *go->children_ : noChildren();
+}
+
 std::vector<Transform*>& Transform::childList() {
-    if (!children_) children_ = std::make_unique<std::vector<Transform*>>();
-    return *children_;
+    auto& list = gameObject_->children_;
+    if (!list) list = std::make_unique<std::vector<Transform*>>();
+    return *list;
 }
 
 const std::vector<Transform*>& Transform::noChildren() {
@@ -192,7 +198,7 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     else if (go.scene_) std::erase(go.scene_->roots_, &go);
 
     parent_ = newParent;
-    ++changes_;
+    ++poseChanges_;
     if (newParent) {
         newParent->childList().push_back(this);
         Scene* target = newParent->gameObject().scene_;

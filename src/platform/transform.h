@@ -15,13 +15,13 @@ enum class Space { Self, World };
 class Transform final : public Component {
 public:
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p, ++changes_; }
+    void setLocalPosition(Vec3 p) { localPosition_ = p, ++poseChanges_; }
     Quat localRotation() const { return localRotation_; }
-    void setLocalRotation(Quat q) { localRotation_ = q.normalized(), ++changes_; }
+    void setLocalRotation(Quat q) { localRotation_ = q.normalized(), ++poseChanges_; }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s, ++changes_; }
+    void setLocalScale(Vec3 s) { localScale_ = s, ++poseChanges_; }
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void setLocalEulerAngles(Vec3 degrees) { localRotation_ = Quat::euler(degrees), ++changes_; }
+    void setLocalEulerAngles(Vec3 degrees) { localRotation_ = Quat::euler(degrees), ++poseChanges_; }
 
     Vec3 position() const;
     void setPosition(Vec3 p);
@@ -57,7 +57,7 @@ public:
     void setParent(Transform* newParent, bool worldPositionStays = true);
     int childCount() const { return int(children().size()); }
     Transform* child(int index) const;  // null when out of range
-    const std::vector<Transform*>& children() const { return children_ ? *children_ : noChildren(); }
+    const std::vector<Transform*>& children() const;
     Transform* find(std::string_view path) const;  // "child/grandchild", by name
     Transform* root();
     bool isChildOf(const Transform* ancestor) const;
@@ -67,7 +67,7 @@ public:
     // Goes up by one or more whenever the local pose, the local scale or the parent changes. The
     // world pose of a transform without a parent is as it was while the count is unchanged (a
     // child's also follows its parents').
-    std::uint32_t changes() const { return changes_; }
+    std::uint32_t changes() const { return poseChanges_; }
 
 private:
     friend class Runtime;
@@ -75,15 +75,15 @@ private:
     std::vector<Transform*>& childList();  // made on first use
     static const std::vector<Transform*>& noChildren();
 
-    // What a frame reads and writes, the local pose and its count of changes, fills the second
-    // cache line of the object (transforms are 128-byte blocks on 64-byte lines, object.cpp); the
-    // children, rarely walked, are kept apart.
-    Transform* parent_ = nullptr;
-    std::uint32_t changes_ = 0;
+    // What a frame reads and writes, the local pose, comes right after the component (its count of
+    // changes is in the component's padding); the parent follows. The list of children, rarely
+    // walked, is kept with the object (GameObject). A transform is a 96-byte block of the pool
+    // (object.cpp): the smaller the block, the less memory a frame's walk over thousands of them
+    // streams through.
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_ = Vec3::one();
-    std::unique_ptr<std::vector<Transform*>> children_;
+    Transform* parent_ = nullptr;
 };
 
 }  // namespace gw

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/describe.h"
 #include "platform/log.h"
@@ -253,6 +255,49 @@ TEST_F(DestructionTest, RefsCompareByTarget) {
     EXPECT_FALSE(ra);
     EXPECT_FALSE(asScript);
     EXPECT_TRUE(ra == none);
+}
+
+// Objects and components come from pools and freed blocks are handed to the next object of their
+// size: a handle to one destroyed earlier, in whatever order, still reads as gone once a newcomer
+// sits where it was, and one held past the runtime itself reads as gone too.
+TEST_F(DestructionTest, HandlesReadGoneWhenTheirBlocksAreReused) {
+    std::vector<Ref<GameObject>> objects;
+    std::vector<Ref<DestructionProbe>> scripts;
+    std::vector<Ref<Transform>> transforms;
+    for (int i = 0; i < 12; ++i) {
+        GameObject* go = rt.createObject("o" + std::to_string(i));
+        objects.emplace_back(go);
+        scripts.emplace_back(probe(go));
+        transforms.emplace_back(&go->transform());
+    }
+    for (int i : {7, 0, 11, 3, 4, 9}) rt.destroy(objects[size_t(i)].get());
+    rt.frame(0.02f);
+    std::vector<GameObject*> newcomers;
+    for (int i = 0; i < 6; ++i) {
+        newcomers.push_back(rt.createObject("n" + std::to_string(i)));
+        probe(newcomers.back());
+    }
+    rt.frame(0.02f);
+    for (int i = 0; i < 12; ++i) {
+        bool gone = i == 7 || i == 0 || i == 11 || i == 3 || i == 4 || i == 9;
+        EXPECT_EQ(!objects[size_t(i)], gone) << i;
+        EXPECT_EQ(!scripts[size_t(i)], gone) << i;
+        EXPECT_EQ(!transforms[size_t(i)], gone) << i;
+        if (!gone) {
+            EXPECT_EQ(objects[size_t(i)]->name(), "o" + std::to_string(i));
+            EXPECT_EQ(&scripts[size_t(i)]->gameObject(), objects[size_t(i)].get());
+        }
+    }
+    for (GameObject* n : newcomers)
+        for (auto& r : objects) EXPECT_FALSE(r == n) << "a new object answers to an old handle";
+
+    Ref<GameObject> outlives;
+    {
+        Runtime inner;
+        outlives = inner.createObject("short-lived");
+        EXPECT_TRUE(outlives);
+    }
+    EXPECT_FALSE(outlives);
 }
 
 }  // namespace

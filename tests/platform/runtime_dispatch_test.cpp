@@ -191,5 +191,32 @@ TEST(Dispatch, AStartThatDisablesItsScriptKeepsItOutOfTheWalks) {
     EXPECT_EQ(calls, (Calls{"quiet", "quiet.late"}));
 }
 
+// Scripts destroyed between frames leave the lists and the runtime's own list is tidied; the ones
+// left, those made after and those switched back on still run in creation order.
+TEST(Dispatch, CreationOrderHoldsAcrossDestructionAndNewcomers) {
+    Runtime rt;
+    std::vector<DispatchProbe*> probes;
+    auto make = [&](int i) {
+        probes.push_back(rt.createObject("p" + std::to_string(i))->addComponent<DispatchProbe>());
+    };
+    for (int i = 0; i < 30; ++i) make(i);
+    rt.frame(0.004f);
+    for (int i : {5, 0, 29, 12, 13, 20}) rt.destroy(&probes[size_t(i)]->gameObject());
+    for (int i : {8, 2, 25}) probes[size_t(i)]->setEnabled(false);
+    rt.frame(0.004f);
+    for (int i = 30; i < 35; ++i) make(i);
+    for (int i : {25, 2, 8}) probes[size_t(i)]->setEnabled(true);
+    rt.frame(0.004f);  // the newcomers start here
+    calls.clear();
+    rt.frame(0.004f);
+    Calls expected;
+    for (int i = 0; i < 35; ++i)
+        if (i != 5 && i != 0 && i != 29 && i != 12 && i != 13 && i != 20) expected.push_back("p" + std::to_string(i));
+    Calls late;
+    for (auto& name : expected) late.push_back(name + ".late");
+    expected.insert(expected.end(), late.begin(), late.end());
+    EXPECT_EQ(calls, expected);
+}
+
 }  // namespace
 }  // namespace gw
