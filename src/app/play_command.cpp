@@ -4,6 +4,9 @@
 // With --screenshot it writes the window's picture as a PNG once SECONDS have passed and exits; that works without a
 // display too, drawing offscreen.
 #include <signal.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +28,14 @@ namespace gw::app {
 namespace {
 
 volatile sig_atomic_t stopRequested = 0;
+
+// A scene load frees the parsed files and the scenes it replaced; the allocator keeps those pages
+// unless asked, and a windowed level then holds several megabytes it no longer uses.
+void returnFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 void requestStop(int) { stopRequested = 1; }
 
 // SIGINT and SIGTERM end the loop after the frame in progress, for as long as this lives.
@@ -147,6 +158,9 @@ private:
         }
         rt_.frame(dt);
         ++count_;
+        bool loading = rt_.scenes().hasPendingLoads();
+        if (loadsPending_ && !loading) returnFreedMemory();
+        loadsPending_ = loading;
         played_ += std::min(dt, gw::Clock::maximumDeltaTime);
         if (!client_) return true;
         if (arguments_.screenshot && played_ >= arguments_.screenshotAt.value_or(0) - 1e-6) {
@@ -182,6 +196,7 @@ private:
     const PlayArguments& arguments_;
     Clock::time_point start_, last_, next_;
     long long count_ = 0;
+    bool loadsPending_ = true;  // the first scene is loaded by the first frame
     bool windowClosed_ = false;
     bool shotTaken_ = false, shotWritten_ = false;
     // The screenshot's moment on the game's own clock before its time scale: a stalled frame
