@@ -17,10 +17,16 @@ void GameObject::setActive(bool active) {
     refreshActiveInHierarchy(p ? p->gameObject().activeInHierarchy_ : !isAsset());
 }
 
+void GameObject::setTag(std::string tag) {
+    tag_ = std::move(tag);
+    if (runtime_) runtime_->noteFindChange();
+}
+
 void GameObject::refreshActiveInHierarchy(bool parentActive) {
     bool now = parentActive && activeSelf_ && !isAsset() && !isDestroyedForActivation();
     if (now != activeInHierarchy_) {
         activeInHierarchy_ = now;
+        runtime_->noteFindChange();
         if (now) runtime_->activate(this);
         else runtime_->deactivate(this);
     }

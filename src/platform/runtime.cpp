@@ -57,6 +57,7 @@ GameObject* Runtime::createObject(std::string name, Scene* scene) {
     g->scene_ = scene;
     g->registryIndex_ = objects_.size();
     objects_.push_back(std::move(go));
+    noteFindChange();
     scene->roots_.push_back(g);
     auto t = std::unique_ptr<Transform>(new Transform());
     t->gameObject_ = g;
@@ -297,6 +298,7 @@ GameObject* Runtime::instantiate(GameObject* original, Vec3 position, Quat rotat
         dst->activeSelf_ = src->activeSelf_;
         dst->refreshActiveInHierarchy(cloneParent ? cloneParent->gameObject().activeInHierarchy_ : true);
         dst->tag_ = src->tag_;
+        noteFindChange();
         dst->layer_ = src->layer_;
         dst->fileId_ = src->fileId_;
         map[src] = dst;
@@ -379,6 +381,7 @@ void Runtime::destroy(GameObject* target, float delay) {
         return;
     }
     target->markDestroyed();
+    noteFindChange();
     toDestroy_.push_back(target->lifeCell());
 }
 
@@ -438,9 +441,11 @@ void Runtime::destroyNow(GameObject* go) {
         g->beingDestroyed_ = true;
         g->markDestroyed();
     }
+    noteFindChange();
     for (GameObject* g : all)
         if (g->activeInHierarchy_) {
             g->activeInHierarchy_ = false;
+            noteFindChange();
             deactivate(g);
         }
     for (GameObject* g : all)
@@ -493,6 +498,7 @@ void Runtime::eraseObject(GameObject* go) {
     }
     size_t i = go->registryIndex_;
     if (i >= objects_.size() || objects_[i].get() != go) return;
+    noteFindChange();  // the last object takes its place in the search order
     std::swap(objects_[i], objects_.back());
     objects_[i]->registryIndex_ = i;
     objects_.pop_back();
@@ -928,18 +934,27 @@ void Runtime::resumeRoutines(WaitKind phase) {
 
 // ---------------------------------------------------------------- finding and messages
 
-GameObject* Runtime::findWithTag(std::string_view tag) const {
+const std::vector<GameObject*>& Runtime::taggedObjects(std::string_view tag) const {
+    auto it = std::find_if(tagSearches_.begin(), tagSearches_.end(), [&](const TagSearch& s) { return s.tag == tag; });
+    if (it == tagSearches_.end()) {
+        tagSearches_.push_back(TagSearch{std::string(tag), 0, {}});
+        it = tagSearches_.end() - 1;
+    } else if (it->at == findChanges_ + 1) {
+        return it->found;
+    }
+    it->found.clear();
     for (auto& o : objects_)
-        if (o->activeInHierarchy_ && !o->isDestroyed() && o->tag_ == tag) return o.get();
-    return nullptr;
+        if (o->activeInHierarchy_ && !o->isDestroyed() && o->tag_ == tag) it->found.push_back(o.get());
+    it->at = findChanges_ + 1;  // 0 stands for never searched
+    return it->found;
 }
 
-std::vector<GameObject*> Runtime::findGameObjectsWithTag(std::string_view tag) const {
-    std::vector<GameObject*> out;
-    for (auto& o : objects_)
-        if (o->activeInHierarchy_ && !o->isDestroyed() && o->tag_ == tag) out.push_back(o.get());
-    return out;
+GameObject* Runtime::findWithTag(std::string_view tag) const {
+    const std::vector<GameObject*>& found = taggedObjects(tag);
+    return found.empty() ? nullptr : found.front();
 }
+
+std::vector<GameObject*> Runtime::findGameObjectsWithTag(std::string_view tag) const { return taggedObjects(tag); }
 
 GameObject* Runtime::find(std::string_view path) const {
     size_t slash = path.find('/');

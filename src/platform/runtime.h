@@ -248,9 +248,20 @@ private:
     void sortSystems();
     void settleSystems();
     void eraseObject(GameObject* go);
+    // Whatever a search by tag reads (an object made, erased, destroyed, tagged, switched on or
+    // off) moved on: the searches' answers are kept until it does.
+    void noteFindChange() { ++findChanges_; }
+    const std::vector<GameObject*>& taggedObjects(std::string_view tag) const;
 
     Clock clock_;
     std::vector<std::unique_ptr<GameObject>> objects_;
+    std::uint64_t findChanges_ = 0;
+    struct TagSearch {
+        std::string tag;
+        std::uint64_t at = 0;  // findChanges_ when found
+        std::vector<GameObject*> found;
+    };
+    mutable std::vector<TagSearch> tagSearches_;  // a handful of tags, asked every frame
     std::vector<Script*> allScripts_;  // in creation order; a destroyed one leaves a hole till the frame ends
     std::vector<unsigned long long> scriptSerials_;  // beside allScripts_: each one's creation serial
     HookList scripts_[ScriptListCount];

@@ -2,6 +2,8 @@
 // re-parenting, sibling order, and finding objects by type, tag and path.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/describe.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
@@ -258,6 +260,54 @@ TEST_F(HierarchyTest, FindWithTagSeesActiveObjectsOnly) {
     EXPECT_EQ(rt.findWithTag("Player"), nullptr);
     EXPECT_TRUE(rt.findGameObjectsWithTag("Player").empty());
     EXPECT_EQ(rt.findWithTag("Nobody"), nullptr);
+}
+
+// Searches by tag are answered from what the last one found until something they read changes:
+// after every kind of change the answer must be what a walk over every object finds.
+TEST_F(HierarchyTest, FindWithTagAnswersAfreshAfterEveryChangeItReads) {
+    auto walked = [&] {
+        std::vector<GameObject*> out;
+        for (auto& o : rt.objects())
+            if (o->activeInHierarchy() && !o->isDestroyed() && o->compareTag("Car")) out.push_back(o.get());
+        return out;
+    };
+    GameObject* a = rt.createObject("a");
+    GameObject* b = rt.createObject("b");
+    GameObject* c = rt.createObject("c", &b->transform());
+    GameObject* d = nullptr;
+    for (GameObject* g : {a, b, c}) g->setTag("Car");
+    rt.frame(0.02f);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        size_t expectedCount;
+    };
+    const Step steps[] = {
+        {"nothing changed", [] {}, 3},
+        {"new objects tagged",
+         [&] {
+             (d = rt.createObject("d"))->setTag("Car");
+             rt.createObject("e")->setTag("Car");
+         },
+         5},
+        {"a tag taken off", [&] { a->setTag("Untagged"); }, 4},
+        {"a parent switched off", [&] { b->setActive(false); }, 2},
+        {"and on again", [&] { b->setActive(true); }, 4},
+        {"destroyed, still there till the frame ends", [&] { rt.destroy(c); }, 3},
+        {"erased at the frame's end, the last object moved into its place", [&] { rt.frame(0.02f); }, 3},
+        {"a tagged object cloned", [&] { rt.instantiate(d); }, 4},
+        {"destroyed at once", [&] { rt.destroyImmediate(d); }, 3},
+        {"the tag put back", [&] { a->setTag("Car"); }, 4},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        std::vector<GameObject*> expected = walked();
+        EXPECT_EQ(expected.size(), step.expectedCount);
+        EXPECT_EQ(rt.findGameObjectsWithTag("Car"), expected);
+        EXPECT_EQ(rt.findWithTag("Car"), expected.empty() ? nullptr : expected.front());
+        EXPECT_EQ(rt.findGameObjectsWithTag("Car"), expected);  // asked again, unchanged
+    }
 }
 
 TEST_F(HierarchyTest, FindByPathFromASceneRoot) {
