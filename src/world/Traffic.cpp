@@ -94,9 +94,9 @@ float nearestOf(const std::vector<Vec3>& places, Vec3 p) {
 // The town's cars, looked after in one pass a frame after the scripts' updates and before the
 // path movers move (so that a car moves right after it has looked ahead): a car pays only on its
 // own frames, with no per-frame hook of its own. Where the cameras and the player's machines are
-// is read once a frame for all the cars; which cameras and machines there are is found again once
-// a second (a scene-wide search is not a per-car cost, and cameras and machines come and go
-// rarely), the two searches on different frames.
+// is read once a frame for all the cars. The machines come from the search by tag, which the
+// runtime answers from its last one until tags or objects change; which cameras there are is found
+// again once a second (a scene-wide search is not a per-car cost, and cameras come and go rarely).
 class TrafficSchedule final : public FrameSystem {
 public:
     static TrafficSchedule& of(Runtime& rt) {
@@ -143,18 +143,11 @@ private:
         if (relist_) {
             relist_ = false;
             camerasListedAt_ = frame - relistFrames;
-            machinesListedAt_ = frame - relistFrames;
         }
         if (frame < camerasListedAt_ || frame - camerasListedAt_ >= relistFrames) {
             camerasListedAt_ = frame;
             cameras_.clear();
             for (Camera* c : Camera::allCameras()) cameras_.emplace_back(c);
-        }
-        if (frame < machinesListedAt_ || frame - machinesListedAt_ >= relistFrames) {
-            // Half a second after the cameras, so that the two searches do not fall on one frame.
-            machinesListedAt_ = frame == camerasListedAt_ ? frame - relistFrames / 2 : frame;
-            machines_.clear();
-            for (GameObject* m : findGameObjectsWithTag(world::playerTag)) machines_.emplace_back(m);
         }
         cameraPlaces_.clear();
         views_.clear();
@@ -164,17 +157,15 @@ private:
                 cameraPlaces_.push_back(views_.back().place);
             }
         machinePlaces_.clear();
-        for (const Ref<GameObject>& ref : machines_)
-            if (GameObject* m = ref.get(); m && m->activeInHierarchy() && m->compareTag(world::playerTag))
-                machinePlaces_.push_back(m->transform().position());
+        for (GameObject* m : findGameObjectsWithTag(world::playerTag))
+            machinePlaces_.push_back(m->transform().position());
     }
 
     SteppedList<Traffic> cars_;
     std::vector<Ref<Camera>> cameras_;
-    std::vector<Ref<GameObject>> machines_;
     std::vector<Vec3> cameraPlaces_, machinePlaces_;
     std::vector<CameraView> views_;
-    long long camerasListedAt_ = 0, machinesListedAt_ = 0;
+    long long camerasListedAt_ = 0;
     bool relist_ = true;
     float fixedTime_ = 0;
     int nextPhase_ = 0;
